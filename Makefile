@@ -1,0 +1,46 @@
+# Thin entry points over CMake. `make test` and `make demo` install what they
+# need first (see tools/ensure_deps.sh).
+#
+#   make          C++ targets with g++, and the Octave modules into build/mex
+#   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer build
+#   make demo     the Octave modules, then examples/demo.m
+#   make V=1 ...  print every compiler line
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+V ?=
+CMAKE_VERBOSE := $(if $(V),--verbose,)
+ENV_VERBOSE := $(if $(V),VERBOSE=1,)
+DEPS := bash tools/ensure_deps.sh
+OCTAVE := octave-cli --no-gui --norc --no-history --no-window-system
+
+define configure_and_build
+	$(ENV_VERBOSE) cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(2) $(3) > $(1).configure.log || { cat $(1).configure.log; exit 1; }
+	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
+endef
+
+.PHONY: all gcc test demo clean
+
+all:
+	@$(DEPS) build
+	@mkdir -p build
+	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
+
+test:
+	@$(DEPS) test
+	@mkdir -p build
+	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
+	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+	$(call configure_and_build,build/clang,clang++,)
+	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
+	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
+	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+	@echo "make test: g++, clang++ and sanitizer builds passed"
+
+demo:
+	@$(DEPS) demo
+	@mkdir -p build
+	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
+	$(OCTAVE) examples/demo.m build/mex build/demo
+
+clean:
+	rm -rf build

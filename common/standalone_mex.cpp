@@ -1,0 +1,370 @@
+// The standalone host. Not a module: it is test infrastructure, and keeps the
+// process-wide records (live arrays, live blocks, the ledger) that a host has.
+#include "standalone_mex.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+struct mxArray {
+    std::size_t rows;
+    std::size_t cols;
+    mxClassID classId;
+    bool complex;
+    bool sparse;
+    std::size_t elementBytes;
+    std::size_t dataBytes;  // real part; the imaginary part, if any, has as many
+    unsigned char* real;    // nullptr when unbacked or empty
+    unsigned char* imag;
+};
+
+namespace {
+
+constexpr std::size_t kGuardBytes = 64;
+constexpr unsigned char kGuardByte = 0xA5;
+
+struct GuardedBuffer {
+    unsigned char* base;  // the allocation: guard, payload, guard
+    std::size_t bytes;    // payload bytes
+};
+
+// Thrown by mexErrMsgIdAndTxt and caught by standaloneCall, the way a host
+// unwinds from an error back to the interpreter.
+struct Refusal {
+    std::string identifier;
+    std::string message;
+};
+
+std::map<const void*, GuardedBuffer>& liveBuffers()
+{
+    static std::map<const void*, GuardedBuffer> buffers;
+    return buffers;
+}
+
+std::set<mxArray*>& liveArrays()
+{
+    static std::set<mxArray*> arrays;
+    return arrays;
+}
+
+std::map<const void*, std::size_t>& liveBlocks()
+{
+    static std::map<const void*, std::size_t> blocks;
+    return blocks;
+}
+
+std::vector<LedgerEntry>& ledger()
+{
+    static std::vector<LedgerEntry> entries;
+    return entries;
+}
+
+[[noreturn]] void misuse(const char* what)
+{
+    std::fprintf(stderr, "standalone host: %s\n", what);
+    std::abort();
+}
+
+// A zero-filled payload between two guard zones; the payload is 16-byte aligned.
+unsigned char* allocateGuarded(std::size_t bytes)
+{
+    unsigned char* base = static_cast<unsigned char*>(std::malloc(bytes + 2 * kGuardBytes));
+    if (base == nullptr) {
+        misuse("out of memory");
+    }
+    std::memset(base, kGuardByte, kGuardBytes);
+    std::memset(base + kGuardBytes, 0, bytes);
+    std::memset(base + kGuardBytes + bytes, kGuardByte, kGuardBytes);
+    unsigned char* payload = base + kGuardBytes;
+    liveBuffers()[payload] = GuardedBuffer{base, bytes};
+    return payload;
+}
+
+bool guardIntact(const GuardedBuffer& buffer)
+{
+    for (std::size_t i = 0; i < kGuardBytes; ++i) {
+        if (buffer.base[i] != kGuardByte || buffer.base[kGuardBytes + buffer.bytes + i] != kGuardByte) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void releaseGuarded(unsigned char* payload)
+{
+    if (payload == nullptr) {
+        return;
+    }
+    auto found = liveBuffers().find(payload);
+    if (found == liveBuffers().end()) {
+        misuse("release of a buffer the host did not hand out");
+    }
+    std::free(found->second.base);
+    liveBuffers().erase(found);
+}
+
+std::size_t elementBytesOf(mxClassID classId)
+{
+    switch (classId) {
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS:
+        return 8;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS:
+        return 4;
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+    case mxCHAR_CLASS:
+        return 2;
+    case mxCELL_CLASS:
+    case mxSTRUCT_CLASS:
+        return sizeof(void*);
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+mxArray* standaloneCreateArray(std::size_t rows, std::size_t cols, mxClassID classId, mxComplexity complexity,
+                               bool sparse, std::size_t storedElements, bool backed)
+{
+    mxArray* array = new mxArray();
+    array->rows = rows;
+    array->cols = cols;
+    array->classId = classId;
+    array->complex = complexity == mxCOMPLEX;
+    array->sparse = sparse;
+    array->elementBytes = elementBytesOf(classId);
+    const std::size_t stored = sparse ? storedElements : rows * cols;
+    array->dataBytes = backed ? stored * array->elementBytes : 0;
+    array->real = allocateGuarded(array->dataBytes);
+    array->imag = array->complex ? allocateGuarded(array->dataBytes) : nullptr;
+    liveArrays().insert(array);
+    return array;
+}
+
+mxArray* standaloneCreateDouble(std::size_t rows, std::size_t cols, const std::vector<double>& values)
+{
+    mxArray* array = standaloneCreateArray(rows, cols, mxDOUBLE_CLASS);
+    if (!values.empty()) {
+        if (values.size() != rows * cols) {
+            misuse("standaloneCreateDouble: values do not match the size");
+        }
+        std::memcpy(array->real, values.data(), values.size() * sizeof(double));
+    }
+    return array;
+}
+
+void mxDestroyArray(mxArray* array)
+{
+    if (array == nullptr) {
+        return;
+    }
+    if (liveArrays().erase(array) == 0) {
+        misuse("mxDestroyArray of an array the host did not create");
+    }
+    releaseGuarded(array->real);
+    releaseGuarded(array->imag);
+    delete array;
+}
+
+std::size_t standaloneDataBytes(const mxArray* array)
+{
+    return array->dataBytes;
+}
+
+double* mxGetPr(const mxArray* array)
+{
+    // Like Octave's, this does not check the class: the gateway must.
+    return reinterpret_cast<double*>(array->real);
+}
+
+std::size_t mxGetM(const mxArray* array)
+{
+    return array->rows;
+}
+
+std::size_t mxGetN(const mxArray* array)
+{
+    return array->cols;
+}
+
+std::size_t mxGetNumberOfElements(const mxArray* array)
+{
+    return array->rows * array->cols;
+}
+
+bool mxIsDouble(const mxArray* array)
+{
+    return array->classId == mxDOUBLE_CLASS;
+}
+
+bool mxIsComplex(const mxArray* array)
+{
+    return array->complex;
+}
+
+bool mxIsSparse(const mxArray* array)
+{
+    return array->sparse;
+}
+
+const char* mxGetClassName(const mxArray* array)
+{
+    switch (array->classId) {
+    case mxCELL_CLASS: return "cell";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxLOGICAL_CLASS: return "logical";
+    case mxCHAR_CLASS: return "char";
+    case mxDOUBLE_CLASS: return "double";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT8_CLASS: return "int8";
+    case mxUINT8_CLASS: return "uint8";
+    case mxINT16_CLASS: return "int16";
+    case mxUINT16_CLASS: return "uint16";
+    case mxINT32_CLASS: return "int32";
+    case mxUINT32_CLASS: return "uint32";
+    case mxINT64_CLASS: return "int64";
+    case mxUINT64_CLASS: return "uint64";
+    case mxFUNCTION_CLASS: return "function_handle";
+    default: return "unknown";
+    }
+}
+
+mxArray* mxCreateDoubleMatrix_700(int32_t rows, int32_t cols, mxComplexity complexity)
+{
+    if (rows < 0 || cols < 0) {
+        misuse("mxCreateDoubleMatrix_700 with a negative size");
+    }
+    return standaloneCreateArray(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols), mxDOUBLE_CLASS,
+                                 complexity);
+}
+
+void* mxMalloc(std::size_t bytes)
+{
+    unsigned char* block = allocateGuarded(bytes);
+    liveBlocks()[block] = bytes;
+    ledger().push_back(LedgerEntry{false, block, bytes});
+    return block;
+}
+
+void mxFree(void* block)
+{
+    if (block == nullptr) {
+        return;
+    }
+    auto found = liveBlocks().find(block);
+    if (found == liveBlocks().end()) {
+        misuse("mxFree of a block that mxMalloc did not hand out");
+    }
+    ledger().push_back(LedgerEntry{true, block, found->second});
+    liveBlocks().erase(found);
+    releaseGuarded(static_cast<unsigned char*>(block));
+}
+
+void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
+{
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    throw Refusal{identifier, message};
+}
+
+const std::vector<LedgerEntry>& standaloneLedger()
+{
+    return ledger();
+}
+
+void standaloneResetLedger()
+{
+    ledger().clear();
+}
+
+std::size_t standaloneLiveBlocks()
+{
+    return liveBlocks().size();
+}
+
+std::size_t standaloneLiveArrays()
+{
+    return liveArrays().size();
+}
+
+bool standaloneGuardsIntact()
+{
+    for (const auto& entry : liveBuffers()) {
+        if (!guardIntact(entry.second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+GatewayResult standaloneCall(Gateway gateway, int nlhs, const std::vector<const mxArray*>& inputs)
+{
+    // Slots past those handed over hold a marker, so a store beyond them shows.
+    constexpr std::size_t kSpareSlots = 4;
+    static mxArray markerArray;
+    mxArray* const marker = &markerArray;
+    const std::size_t slots = nlhs > 0 ? static_cast<std::size_t>(nlhs) : 1;
+    std::vector<mxArray*> plhs(slots + kSpareSlots, marker);
+    for (std::size_t i = 0; i < slots; ++i) {
+        plhs[i] = nullptr;
+    }
+    std::vector<const mxArray*> prhs(inputs);
+    prhs.push_back(nullptr);  // a gateway reading one input too many meets a null
+
+    const std::set<mxArray*> arraysBefore = liveArrays();
+    const std::size_t blocksBefore = liveBlocks().size();
+
+    GatewayResult result;
+    try {
+        gateway(nlhs, plhs.data(), static_cast<int>(inputs.size()), prhs.data());
+    } catch (const Refusal& refusal) {
+        result.refused = true;
+        result.identifier = refusal.identifier;
+        result.message = refusal.message;
+    }
+
+    for (std::size_t i = slots; i < plhs.size(); ++i) {
+        if (plhs[i] != marker) {
+            result.slotOverrun = true;
+        }
+    }
+    result.blocksLeft = liveBlocks().size() - blocksBefore;
+    result.guardsIntact = standaloneGuardsIntact();
+    if (result.refused) {
+        // A host frees what a failed call created; count it, since a refusal
+        // is meant to come before anything exists.
+        std::vector<mxArray*> created;
+        for (mxArray* array : liveArrays()) {
+            if (arraysBefore.count(array) == 0) {
+                created.push_back(array);
+            }
+        }
+        result.arraysLeftOnRefusal = created.size();
+        for (mxArray* array : created) {
+            mxDestroyArray(array);
+        }
+        result.outputs.assign(slots, nullptr);
+    } else {
+        result.outputs.assign(plhs.begin(), plhs.begin() + static_cast<std::ptrdiff_t>(slots));
+    }
+    return result;
+}
+
+void standaloneFreeOutputs(GatewayResult& result)
+{
+    for (mxArray*& output : result.outputs) {
+        mxDestroyArray(output);
+        output = nullptr;
+    }
+}

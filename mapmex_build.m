@@ -1,0 +1,123 @@
+function outDir = mapmex_build(varargin)
+%MAPMEX_BUILD Build the mapmex modules with the running host's own compiler.
+%   mapmex_build builds every mapmex module, in GNU Octave with
+%   mkoctfile --mex and in MATLAB with mex -R2017b, into build/<mexext>/
+%   below the folder of this file (build/mex in Octave, build/mexa64 in
+%   MATLAB on Linux), and copies each module's help file beside it. Then
+%   addpath that folder.
+%
+%   mapmex_build('-v') also prints every compiler command.
+%
+%   DIR = mapmex_build(...) returns the folder the modules were built into.
+%
+%   Every module is compiled so that each floating-point operation rounds as
+%   written (no fused multiply-add, no unsafe math) and for any processor of
+%   its kind (no tuning to the build machine). The build stops at the first
+%   module that fails, with the compiler's own message.
+%
+%   See also pyrHalve, windowVariance, peakStats, pairLinks, sumToOne,
+%   stackFlatten, binSpread, gridReshape.
+
+  modules = {'pyrHalve'};
+
+  verbose = any(strcmp(varargin, '-v'));
+  root = fileparts(mfilename('fullpath'));
+  commonDir = fullfile(root, 'common');
+  outDir = fullfile(root, 'build', mexext());
+  if ~exist(outDir, 'dir')
+    mkdir(outDir);
+  end
+  inOctave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+
+  for i = 1:numel(modules)
+    name = modules{i};
+    source = fullfile(root, name, [name '.cpp']);
+    if inOctave
+      buildWithOctave(name, source, commonDir, outDir, verbose);
+    else
+      buildWithMatlab(name, source, commonDir, outDir, verbose);
+    end
+    copyfile(fullfile(root, name, [name '.m']), fullfile(outDir, [name '.m']));
+    fprintf('built %-15s %s\n', name, fullfile(outDir, [name '.' mexext()]));
+  end
+  fprintf('addpath(''%s'') puts the modules on the path\n', outDir);
+end
+
+function buildWithOctave(name, source, commonDir, outDir, verbose)
+  % mkoctfile takes its compiler flags from the environment: these replace
+  % Octave's defaults for the duration of the build.
+  flags = '-O2 -std=c++17 -Wall -Wextra -ffp-contract=off';
+  if isX86()
+    flags = [flags ' -msse2 -mfpmath=sse'];
+  end
+  saved = {getenv('CXXFLAGS'), getenv('XTRA_CXXFLAGS')};
+  setenv('CXXFLAGS', flags);
+  setenv('XTRA_CXXFLAGS', '-pthread');
+  cleanup = onCleanup(@() restoreFlags(saved));
+  objectDir = tempname();
+  mkdir(objectDir);
+  object = fullfile(objectDir, [name '.o']);
+  extra = {};
+  if verbose
+    extra = {'-v'};
+  end
+  [output, status] = mkoctfile('--mex', extra{:}, '-c', ['-I' commonDir], source, '-o', object);
+  if status == 0
+    [output2, status] = mkoctfile('--mex', extra{:}, object, '-o', fullfile(outDir, [name '.mex']));
+    output = [output output2];
+  end
+  if exist(object, 'file')
+    delete(object);
+  end
+  rmdir(objectDir);
+  if verbose || status ~= 0
+    fprintf('%s', output);
+  end
+  if status ~= 0
+    error('mapmex:build:failed', 'building %s failed; the compiler said the above', name);
+  end
+end
+
+function restoreFlags(saved)
+  setenv('CXXFLAGS', saved{1});
+  setenv('XTRA_CXXFLAGS', saved{2});
+end
+
+function buildWithMatlab(name, source, commonDir, outDir, verbose)
+  % Written to MATLAB's documented mex interface; -R2017b is the API in which
+  % mxGetPr is valid. On Linux, mex exports only mexFunction by default.
+  args = {'-R2017b', '-outdir', outDir, ['-I' commonDir]};
+  if verbose
+    args{end + 1} = '-v';
+  end
+  compiler = mex.getCompilerConfigurations('C++', 'Selected');
+  if isempty(compiler)
+    error('mapmex:build:noCompiler', 'no C++ compiler is set up for mex: run mex -setup C++');
+  end
+  if ~isempty(strfind(lower(compiler(1).ShortName), 'msvc'))
+    % MSVC contracts nothing unless asked; precise keeps it that way.
+    args{end + 1} = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise';
+  else
+    flags = '$CXXFLAGS -std=c++17 -ffp-contract=off';
+    if isX86()
+      flags = [flags ' -msse2 -mfpmath=sse'];
+    end
+    args{end + 1} = ['CXXFLAGS=' flags];
+  end
+  try
+    mex(args{:}, source);
+  catch failure
+    fprintf(2, 'building %s failed:\n', name);
+    rethrow(failure);
+  end
+end
+
+function tf = isX86()
+  % Apple silicon and other arm64 hosts build the plain path with no x86 flags.
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    arch = computer();
+  else
+    arch = computer('arch');
+  end
+  tf = ~isempty(regexp(arch, '(x86_64|win64|glnxa64|maci64|i686|win32)', 'once'));
+end

@@ -1,0 +1,415 @@
+#include "test_support.h"
+
+#include <array>
+
+void double2float(const double* src, float* dst, int count);
+void float2double(const float* src, double* dst, int count);
+void lowPass6xDecX(const float* src, float* dst, int width, int height);
+void lowPass6yDecY(const float* src, float* dst, int width, int height);
+
+namespace {
+
+// ---- Reference line rule, written from the rule table ---------------------------
+// An output is a list of weighted terms added left to right in double; a term
+// is either one sample or a pair of samples first added in single precision.
+struct Term {
+    int first;
+    int second;  // -1 for a single sample
+    double weight;
+};
+
+struct OutputRule {
+    std::vector<Term> terms;
+    double divisor;
+};
+
+OutputRule ruleFor(int n, int k)
+{
+    const int h = n / 2;
+    if (n == 2) {
+        return {{{0, 1, 1.0}}, 2.0};
+    }
+    if (n == 3) {
+        return {{{0, -1, 1.0}, {1, -1, 2.0}, {2, -1, 1.0}}, 4.0};
+    }
+    if (k == 0) {
+        return {{{0, 1, 10.0}, {2, -1, 5.0}, {3, -1, 1.0}}, 26.0};
+    }
+    if (k == h - 1 && n % 2 == 1) {
+        return {{{n - 4, n - 1, 5.0}, {n - 3, n - 2, 10.0}, {n - 5, -1, 1.0}}, 31.0};
+    }
+    if (k == h - 1) {
+        return {{{n - 4, -1, 1.0}, {n - 3, -1, 5.0}, {n - 2, n - 1, 10.0}}, 26.0};
+    }
+    return {{{2 * k - 1, 2 * k + 2, 5.0}, {2 * k, 2 * k + 1, 10.0}, {2 * k - 2, 2 * k + 3, 1.0}}, 32.0};
+}
+
+std::vector<float> referenceLine(const std::vector<float>& x)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<float> y(n / 2);
+    for (int k = 0; k < n / 2; ++k) {
+        const OutputRule rule = ruleFor(n, k);
+        double sum = 0.0;
+        for (std::size_t t = 0; t < rule.terms.size(); ++t) {
+            const Term& term = rule.terms[t];
+            const float sample = term.second < 0 ? x[term.first] : x[term.first] + x[term.second];
+            const double weighted = term.weight * static_cast<double>(sample);
+            sum = t == 0 ? weighted : sum + weighted;
+        }
+        y[k] = static_cast<float>(sum / rule.divisor);
+    }
+    return y;
+}
+
+// Runs one line through both passes (as a row and as a column) and checks
+// that they agree with each other; returns the result.
+std::vector<float> filterLine(const std::vector<float>& x)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<float> byRows(n / 2);
+    std::vector<float> byColumns(n / 2);
+    lowPass6xDecX(x.data(), byRows.data(), n, 1);
+    lowPass6yDecY(x.data(), byColumns.data(), 1, n);
+    EXPECT_TRUE(sameBits(byRows, byColumns)) << "x and y pass differ for n = " << n;
+    return byRows;
+}
+
+std::vector<float> toFloats(const std::vector<double>& values)
+{
+    return std::vector<float>(values.begin(), values.end());
+}
+
+}  // namespace
+
+// ---- Line rule ---------------------------------------------------------------
+
+TEST(LineRule, EveryLengthMatchesTheRuleTable)
+{
+    for (int n = 2; n <= 48; ++n) {
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            const std::vector<float> x = toFloats(randomValues(n, seed * 100 + n, -1e4, 1e4));
+            EXPECT_TRUE(sameBits(referenceLine(x), filterLine(x))) << "n = " << n;
+        }
+    }
+}
+
+TEST(LineRule, BothPassesApplyTheRuleToEveryLineOfAnImage)
+{
+    // 3 rows by n columns for the x pass; the transpose for the y pass.
+    for (int n = 2; n <= 41; ++n) {
+        const int lines = 3;
+        const std::vector<float> image = toFloats(randomValues(static_cast<std::size_t>(lines) * n, 7 + n));
+        std::vector<float> xOut(static_cast<std::size_t>(lines) * (n / 2));
+        lowPass6xDecX(image.data(), xOut.data(), n, lines);
+        std::vector<float> yOut(static_cast<std::size_t>(lines) * (n / 2));
+        lowPass6yDecY(image.data(), yOut.data(), lines, n);
+        for (int line = 0; line < lines; ++line) {
+            std::vector<float> row(n);
+            std::vector<float> column(image.begin() + line * n, image.begin() + (line + 1) * n);
+            for (int j = 0; j < n; ++j) {
+                row[j] = image[line + j * lines];
+            }
+            const std::vector<float> rowExpected = referenceLine(row);
+            const std::vector<float> columnExpected = referenceLine(column);
+            for (int k = 0; k < n / 2; ++k) {
+                EXPECT_EQ(bitsOf(rowExpected[k]), bitsOf(xOut[line + k * lines])) << "n " << n << " row " << line;
+                EXPECT_EQ(bitsOf(columnExpected[k]), bitsOf(yOut[k + line * (n / 2)]))
+                    << "n " << n << " column " << line;
+            }
+        }
+    }
+}
+
+TEST(LineRule, WorkedExamplesOnRamps)
+{
+    std::vector<float> eleven(11);
+    std::vector<float> twelve(12);
+    for (int i = 0; i < 12; ++i) {
+        twelve[i] = static_cast<float>(i);
+        if (i < 11) {
+            eleven[i] = static_cast<float>(i);
+        }
+    }
+    const std::vector<float> elevenExpected = {static_cast<float>(23.0 / 26.0), 2.5f, 4.5f, 6.5f,
+                                               static_cast<float>(261.0 / 31.0)};
+    const std::vector<float> twelveExpected = {static_cast<float>(23.0 / 26.0), 2.5f, 4.5f, 6.5f, 8.5f,
+                                               static_cast<float>(263.0 / 26.0)};
+    EXPECT_TRUE(sameBits(elevenExpected, filterLine(eleven)));
+    EXPECT_TRUE(sameBits(twelveExpected, filterLine(twelve)));
+}
+
+TEST(LineRule, ShortLinesFollowTheirOwnRules)
+{
+    const float a = 1.25f, b = -3.5f, c = 7.0f, d = 0.125f, e = 11.0f;
+    EXPECT_TRUE(sameBits(std::vector<float>{(a + b) / 2}, filterLine({a, b})));
+    EXPECT_TRUE(sameBits(std::vector<float>{0.3125f}, filterLine({a, b, c})));  // (1.25 - 7 + 7) / 4
+    const float four0 = static_cast<float>((10.0 * (a + b) + 5.0 * c + d) / 26.0);
+    const float four1 = static_cast<float>((a + 5.0 * b + 10.0 * (c + d)) / 26.0);
+    EXPECT_TRUE(sameBits(std::vector<float>{four0, four1}, filterLine({a, b, c, d})));
+    const float five1 = static_cast<float>((5.0 * (b + e) + 10.0 * (c + d) + a) / 31.0);
+    EXPECT_TRUE(sameBits(std::vector<float>{four0, five1}, filterLine({a, b, c, d, e})));
+}
+
+TEST(LineRule, PairSumsRoundInSinglePrecision)
+{
+    const float big = 16777216.0f;  // 2^24: 2^24 + 1 is not a float
+    const std::vector<float> y = filterLine({big, 1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(bitsOf(static_cast<float>(10.0 * 16777216.0 / 26.0)), bitsOf(y[0]));
+    EXPECT_EQ(bitsOf(static_cast<float>((16777216.0 + 5.0) / 26.0)), bitsOf(y[1]));
+    // A pair formed in double would land one single-precision step higher.
+    EXPECT_EQ(static_cast<float>(10.0 * 16777217.0 / 26.0) - y[0], 0.5f);
+}
+
+TEST(LineRule, ConstantLinesGiveTheConstantAndOverflowPastHalfTheRange)
+{
+    const double constants[] = {0.1, -7.3, 1e30, 3.0};
+    for (int n = 2; n <= 40; ++n) {
+        for (double c : constants) {
+            const std::vector<float> y = filterLine(std::vector<float>(n, static_cast<float>(c)));
+            EXPECT_TRUE(sameBits(std::vector<float>(n / 2, static_cast<float>(c)), y)) << "n " << n << " c " << c;
+        }
+        const float huge = 3e38f;
+        const std::vector<float> y = filterLine(std::vector<float>(n, huge));
+        const float expected = n == 3 ? huge : std::numeric_limits<float>::infinity();
+        EXPECT_TRUE(sameBits(std::vector<float>(n / 2, expected), y)) << "n " << n;
+    }
+}
+
+TEST(LineRule, ANonFiniteSampleReachesExactlyTheOutputsThatWeightIt)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (int n = 2; n <= 30; ++n) {
+        for (int p = 0; p < n; ++p) {
+            for (float special : specials) {
+                std::vector<float> x = toFloats(randomValues(n, 3 + n * 31 + p, 1.0, 2.0));
+                x[p] = special;
+                const std::vector<float> y = filterLine(x);
+                for (int k = 0; k < n / 2; ++k) {
+                    // n >= 4: output k weights x[2k-2 .. 2k+3]; shorter lines weight all.
+                    const bool weighted = n < 4 || (p >= 2 * k - 2 && p <= 2 * k + 3);
+                    EXPECT_EQ(weighted, !std::isfinite(y[k])) << "n " << n << " p " << p << " k " << k;
+                    if (weighted) {
+                        EXPECT_EQ(std::isnan(special), std::isnan(y[k]));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(LineRule, EmptyImagesAndCountsWriteNothing)
+{
+    std::array<float, 4> untouched;
+    untouched.fill(42.0f);
+    const float src[4] = {1, 2, 3, 4};
+    lowPass6xDecX(src, untouched.data(), 4, 0);
+    lowPass6yDecY(src, untouched.data(), 0, 4);
+    std::array<double, 2> doubles = {42.0, 42.0};
+    const double dsrc[2] = {1, 2};
+    double2float(dsrc, untouched.data(), 0);
+    double2float(dsrc, untouched.data(), -3);
+    float2double(src, doubles.data(), 0);
+    float2double(src, doubles.data(), -1);
+    for (float v : untouched) {
+        EXPECT_EQ(42.0f, v);
+    }
+    EXPECT_EQ(42.0, doubles[0]);
+}
+
+TEST(Conversions, RoundToNearestEvenAndWidenExactly)
+{
+    const double in[] = {1.0 + std::ldexp(1.0, -24), 1.0 + 3 * std::ldexp(1.0, -24), 1e39, -0.0,
+                         nanWithPayload(), std::ldexp(1.0, -150)};
+    float out[6];
+    double2float(in, out, 6);
+    EXPECT_EQ(1.0f, out[0]);                             // tie goes to even
+    EXPECT_EQ(1.0f + std::ldexp(1.0f, -22), out[1]);     // tie goes to even, upward
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), out[2]);
+    EXPECT_EQ(bitsOf(-0.0f), bitsOf(out[3]));
+    EXPECT_TRUE(std::isnan(out[4]));
+    EXPECT_EQ(0.0f, out[5]);
+    double back[6];
+    float2double(out, back, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bitsOf(static_cast<double>(out[i])), bitsOf(back[i]));
+    }
+}
+
+// ---- Gateway -------------------------------------------------------------------
+
+namespace {
+
+// The pyramid step from the reference: single precision, rows, then columns.
+std::vector<double> referencePyramid(const std::vector<double>& a, int M, int N)
+{
+    const int hM = M / 2, hN = N / 2;
+    std::vector<float> mid(static_cast<std::size_t>(M) * hN);
+    for (int r = 0; r < M; ++r) {
+        std::vector<float> row(N);
+        for (int j = 0; j < N; ++j) {
+            row[j] = static_cast<float>(a[r + static_cast<std::size_t>(j) * M]);
+        }
+        const std::vector<float> y = referenceLine(row);
+        for (int k = 0; k < hN; ++k) {
+            mid[r + static_cast<std::size_t>(k) * M] = y[k];
+        }
+    }
+    std::vector<double> out(static_cast<std::size_t>(hM) * hN);
+    for (int c = 0; c < hN; ++c) {
+        const std::vector<float> column(mid.begin() + static_cast<std::ptrdiff_t>(c) * M,
+                                        mid.begin() + static_cast<std::ptrdiff_t>(c + 1) * M);
+        const std::vector<float> y = referenceLine(column);
+        for (int k = 0; k < hM; ++k) {
+            out[k + static_cast<std::size_t>(c) * hM] = y[k];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PyrHalveGateway, SmallImagesPassThroughBitForBit)
+{
+    const std::pair<int, int> shapes[] = {{10, 1000}, {1000, 10}, {1, 1}, {0, 0}, {0, 20}, {20, 0}, {10, 10}};
+    for (const auto& shape : shapes) {
+        const std::size_t count = static_cast<std::size_t>(shape.first) * shape.second;
+        std::vector<double> values = randomValues(count, 11, -1e300, 1e300);
+        if (count >= 3) {
+            values[0] = nanWithPayload(0xBEEF);
+            values[1] = -0.0;
+            values[2] = 1e300;  // beyond single precision, kept as it is
+        }
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(shape.first, shape.second, values);
+        standaloneResetLedger();
+        Call call(mexFunction, 1, {image});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_TRUE(standaloneLedger().empty()) << "the copy road takes no scratch";
+        EXPECT_EQ(static_cast<std::size_t>(shape.first), mxGetM(call.output(0)));
+        EXPECT_EQ(static_cast<std::size_t>(shape.second), mxGetN(call.output(0)));
+        EXPECT_TRUE(sameBits(values, dataOf(call.output(0)))) << shape.first << "x" << shape.second;
+    }
+}
+
+TEST(PyrHalveGateway, FilteredImagesHaveHalfTheSizeAndFollowTheRule)
+{
+    const std::pair<int, int> shapes[] = {{11, 11}, {11, 12}, {13, 11}, {12, 12}, {37, 64}, {64, 37}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        const std::vector<double> values = randomValues(static_cast<std::size_t>(M) * N, M * 1000 + N);
+        Arrays arrays;
+        Call call(mexFunction, 1, {arrays.dbl(M, N, values)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        ASSERT_EQ(static_cast<std::size_t>(M / 2), mxGetM(call.output(0)));
+        ASSERT_EQ(static_cast<std::size_t>(N / 2), mxGetN(call.output(0)));
+        EXPECT_TRUE(sameBits(referencePyramid(values, M, N), dataOf(call.output(0)))) << M << "x" << N;
+    }
+}
+
+TEST(PyrHalveGateway, ImpulseGivesTheSeparableWeights)
+{
+    std::vector<double> impulse(144, 0.0);
+    impulse[4 + 4 * 12] = 1.0;
+    Arrays arrays;
+    Call call(mexFunction, 1, {arrays.dbl(12, 12, impulse)});
+    const double w[6] = {0.0, 5.0 / 32, 10.0 / 32, 1.0 / 32, 0.0, 0.0};
+    std::vector<double> expected(36);
+    for (int l = 0; l < 6; ++l) {
+        for (int k = 0; k < 6; ++k) {
+            expected[k + 6 * l] = w[k] * w[l];
+        }
+    }
+    EXPECT_EQ(100.0 / 1024, expected[2 + 6 * 2]);
+    EXPECT_TRUE(sameBits(expected, dataOf(call.output(0))));
+}
+
+TEST(PyrHalveGateway, ConstantImagesStayConstantInSinglePrecision)
+{
+    for (double c : {0.1, -2.75, 1e20}) {
+        Arrays arrays;
+        Call call(mexFunction, 1, {arrays.dbl(15, 22, std::vector<double>(15 * 22, c))});
+        const std::vector<double> expected(7 * 11, static_cast<double>(static_cast<float>(c)));
+        EXPECT_TRUE(sameBits(expected, dataOf(call.output(0))));
+    }
+}
+
+TEST(PyrHalveGateway, ANaNSpoilsAtMostAThreeByThreeBlock)
+{
+    std::vector<double> values = randomValues(20 * 20, 5);
+    values[9 + 9 * 20] = std::numeric_limits<double>::quiet_NaN();
+    Arrays arrays;
+    Call call(mexFunction, 1, {arrays.dbl(20, 20, values)});
+    const std::vector<double> out = dataOf(call.output(0));
+    int nans = 0;
+    for (int l = 0; l < 10; ++l) {
+        for (int k = 0; k < 10; ++k) {
+            const bool inBlock = k >= 3 && k <= 5 && l >= 3 && l <= 5;  // outputs whose window holds sample 9
+            EXPECT_EQ(inBlock, std::isnan(out[k + 10 * l])) << k << "," << l;
+            nans += std::isnan(out[k + 10 * l]) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(9, nans);
+}
+
+TEST(PyrHalveGateway, ScratchBlocksAreTakenAndReleasedInOrder)
+{
+    const int M = 13, N = 24;
+    Arrays arrays;
+    const mxArray* image = arrays.dbl(M, N, randomValues(M * N, 3));
+    standaloneResetLedger();
+    Call call(mexFunction, 1, {image});
+    const std::vector<LedgerEntry>& ledger = standaloneLedger();
+    ASSERT_EQ(6u, ledger.size());
+    const std::size_t bytes[3] = {std::size_t(M) * N * 4, std::size_t(M) * (N / 2) * 4,
+                                  std::size_t(M / 2) * (N / 2) * 4};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(ledger[i].isFree);
+        EXPECT_EQ(bytes[i], ledger[i].bytes) << "block " << i;
+        EXPECT_TRUE(ledger[3 + i].isFree);
+        EXPECT_EQ(ledger[i].block, ledger[3 + i].block) << "freed out of order";
+    }
+    EXPECT_EQ(0u, call.result.blocksLeft);
+    EXPECT_TRUE(call.result.guardsIntact);
+    EXPECT_FALSE(call.result.slotOverrun);
+}
+
+TEST(PyrHalveGateway, ExtraInputsAndOutputCountsDoNotMatter)
+{
+    Arrays arrays;
+    const std::vector<double> values = randomValues(11 * 11, 9);
+    const mxArray* image = arrays.dbl(11, 11, values);
+    Call plain(mexFunction, 1, {image});
+    for (int nlhs : {0, 1}) {
+        Call call(mexFunction, nlhs, {image, arrays.scalar(3.0), arrays.dbl(0, 0)});
+        ASSERT_FALSE(call.result.refused);
+        EXPECT_TRUE(sameBits(dataOf(plain.output(0)), dataOf(call.output(0))));
+    }
+    EXPECT_TRUE(sameBits(values, dataOf(image)));  // the input is only read
+}
+
+TEST(PyrHalveGateway, RefusesCallsOutsideTheContract)
+{
+    Arrays arrays;
+    struct Case {
+        const char* what;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no input", {}, "notEnoughInputs"},
+        {"single", {arrays.keep(standaloneCreateArray(12, 12, mxSINGLE_CLASS))}, "notRealDouble"},
+        {"int32", {arrays.keep(standaloneCreateArray(12, 12, mxINT32_CLASS))}, "notRealDouble"},
+        {"logical", {arrays.keep(standaloneCreateArray(3, 3, mxLOGICAL_CLASS))}, "notRealDouble"},
+        {"char", {arrays.keep(standaloneCreateArray(1, 5, mxCHAR_CLASS))}, "notRealDouble"},
+        {"cell", {arrays.keep(standaloneCreateArray(1, 1, mxCELL_CLASS))}, "notRealDouble"},
+        {"complex", {arrays.keep(standaloneCreateArray(12, 12, mxDOUBLE_CLASS, mxCOMPLEX))}, "notRealDouble"},
+        {"sparse", {arrays.keep(standaloneCreateArray(12, 12, mxDOUBLE_CLASS, mxREAL, true, 3))}, "notRealDouble"},
+        {"2^31 elements",
+         {arrays.keep(standaloneCreateArray(65536, 32768, mxDOUBLE_CLASS, mxREAL, false, 0, false))},
+         "tooLarge"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:pyrHalve:") + c.reason)) << c.what;
+    }
+}

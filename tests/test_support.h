@@ -1,0 +1,150 @@
+// Helpers shared by the C++ tests: bit-pattern comparison, building inputs for
+// the standalone host, and reading its outputs.
+#ifndef MAPMEX_TEST_SUPPORT_H
+#define MAPMEX_TEST_SUPPORT_H
+
+#include "standalone_mex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+inline uint64_t bitsOf(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline uint32_t bitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline double doubleFromBits(uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A quiet NaN with a payload, to see that copies keep every bit.
+inline double nanWithPayload(uint64_t payload = 0x12345)
+{
+    return doubleFromBits(0x7FF8000000000000ull | payload);
+}
+
+// Passes when both ranges hold the same bit patterns; names the first mismatch.
+template <typename T>
+::testing::AssertionResult sameBits(const T* expected, const T* actual, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bitsOf(expected[i]) != bitsOf(actual[i])) {
+            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << " (0x"
+                                                 << std::hex << bitsOf(expected[i]) << "), got " << std::dec
+                                                 << actual[i] << " (0x" << std::hex << bitsOf(actual[i]) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+template <typename T>
+::testing::AssertionResult sameBits(const std::vector<T>& expected, const std::vector<T>& actual)
+{
+    if (expected.size() != actual.size()) {
+        return ::testing::AssertionFailure() << "sizes differ: expected " << expected.size() << ", got "
+                                             << actual.size();
+    }
+    return sameBits(expected.data(), actual.data(), expected.size());
+}
+
+// Uniform values in [low, high) from a fixed seed, so failures repeat.
+inline std::vector<double> randomValues(std::size_t count, uint32_t seed, double low = -1000.0, double high = 1000.0)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> distribution(low, high);
+    std::vector<double> values(count);
+    for (double& value : values) {
+        value = distribution(generator);
+    }
+    return values;
+}
+
+inline std::vector<double> dataOf(const mxArray* array)
+{
+    const double* data = mxGetPr(array);
+    const std::size_t count = mxGetNumberOfElements(array);
+    return count == 0 ? std::vector<double>() : std::vector<double>(data, data + count);
+}
+
+// Owns the arrays of one test and frees them at the end.
+struct Arrays {
+    std::vector<mxArray*> owned;
+    ~Arrays()
+    {
+        for (mxArray* array : owned) {
+            mxDestroyArray(array);
+        }
+    }
+    const mxArray* keep(mxArray* array)
+    {
+        owned.push_back(array);
+        return array;
+    }
+    const mxArray* dbl(std::size_t rows, std::size_t cols, const std::vector<double>& values = {})
+    {
+        return keep(standaloneCreateDouble(rows, cols, values));
+    }
+    const mxArray* scalar(double value) { return dbl(1, 1, {value}); }
+    mxArray* mutableDbl(std::size_t rows, std::size_t cols, const std::vector<double>& values = {})
+    {
+        mxArray* array = standaloneCreateDouble(rows, cols, values);
+        owned.push_back(array);
+        return array;
+    }
+};
+
+// A call that must succeed; the outputs are freed when it goes out of scope.
+struct Call {
+    GatewayResult result;
+    Call(Gateway gateway, int nlhs, const std::vector<const mxArray*>& inputs)
+        : result(standaloneCall(gateway, nlhs, inputs))
+    {
+    }
+    ~Call() { standaloneFreeOutputs(result); }
+    const mxArray* output(std::size_t slot) const { return result.outputs.at(slot); }
+};
+
+// Checks that a call is refused with the identifier, leaving nothing behind.
+inline ::testing::AssertionResult refusedWith(Gateway gateway, int nlhs, const std::vector<const mxArray*>& inputs,
+                                              const std::string& identifier)
+{
+    GatewayResult result = standaloneCall(gateway, nlhs, inputs);
+    if (!result.refused) {
+        standaloneFreeOutputs(result);
+        return ::testing::AssertionFailure() << "the call was not refused (expected " << identifier << ")";
+    }
+    if (result.identifier != identifier) {
+        return ::testing::AssertionFailure() << "refused with " << result.identifier << " (\"" << result.message
+                                             << "\"), expected " << identifier;
+    }
+    if (result.arraysLeftOnRefusal != 0 || result.blocksLeft != 0 || !result.guardsIntact) {
+        return ::testing::AssertionFailure() << "the refusal came after " << result.arraysLeftOnRefusal
+                                             << " arrays and " << result.blocksLeft
+                                             << " blocks were made, or wrote outside a buffer";
+    }
+    if (result.message.empty() || result.message.find('\n') != std::string::npos) {
+        return ::testing::AssertionFailure() << "the message must be one line: \"" << result.message << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+#endif

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Makes sure the tools a make target needs are installed. As root (or with
+# password-less sudo) it installs what is missing with apt-get; otherwise it
+# stops and prints the exact command to run.
+#
+#   tools/ensure_deps.sh build|test|demo|bench|fuzz|dist
+set -euo pipefail
+
+need=()
+want() {  # want "<shell test>" <debian package>
+  if ! bash -c "$1" >/dev/null 2>&1; then
+    need+=("$2")
+  fi
+}
+
+case "${1:-build}" in
+  build)
+    want "command -v cmake" cmake
+    want "command -v g++" g++
+    want "test -e /usr/include/gtest/gtest.h" libgtest-dev
+    ;;
+  test)
+    want "command -v cmake" cmake
+    want "command -v g++" g++
+    want "command -v clang++" clang
+    want "test -e /usr/include/gtest/gtest.h" libgtest-dev
+    want "command -v octave-cli" octave
+    want "command -v mkoctfile" liboctave-dev
+    ;;
+  demo|dist)
+    want "command -v cmake" cmake
+    want "command -v g++" g++
+    want "command -v octave-cli" octave
+    want "command -v mkoctfile" liboctave-dev
+    ;;
+  fuzz)
+    want "command -v cmake" cmake
+    want "command -v clang++" clang
+    want "ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" libclang-rt-14-dev
+    ;;
+  bench)
+    want "command -v cmake" cmake
+    want "command -v g++" g++
+    want "test -e /usr/include/benchmark/benchmark.h" libbenchmark-dev
+    want "test -e /usr/include/opencv4/opencv2/imgproc.hpp" libopencv-dev
+    want "command -v octave-cli" octave
+    want "command -v mkoctfile" liboctave-dev
+    want "ls -d /usr/share/octave/packages/image-*" octave-image
+    ;;
+  *)
+    echo "usage: $0 build|test|demo|bench|fuzz|dist" >&2
+    exit 2
+    ;;
+esac
+
+[ ${#need[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true >/dev/null 2>&1; then
+  sudo=(sudo -n)
+else
+  echo "mapmex needs these Debian packages: ${need[*]}" >&2
+  echo "Install them, then run make again:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${need[*]}" >&2
+  exit 1
+fi
+
+echo "Installing ${need[*]} with apt-get ..."
+export DEBIAN_FRONTEND=noninteractive
+log=$(mktemp)
+if ! { "${sudo[@]}" apt-get update -qq && "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"; } >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "apt-get failed; see above. To install by hand: sudo apt-get install -y ${need[*]}" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
