@@ -18,7 +18,8 @@ function outDir = mapmex_build(varargin)
 %   See also pyrHalve, windowVariance, peakStats, pairLinks, sumToOne,
 %   stackFlatten, binSpread, gridReshape.
 
-  modules = {'pyrHalve'};
+  modules = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
+             'stackFlatten', 'binSpread', 'gridReshape'};
 
   verbose = any(strcmp(varargin, '-v'));
   root = fileparts(mfilename('fullpath'));
@@ -32,6 +33,9 @@ function outDir = mapmex_build(varargin)
   for i = 1:numel(modules)
     name = modules{i};
     source = fullfile(root, name, [name '.cpp']);
+    if ~exist(source, 'file')
+      continue;  % not written yet
+    end
     if inOctave
       buildWithOctave(name, source, commonDir, outDir, verbose);
     else

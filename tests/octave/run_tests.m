@@ -1,5 +1,6 @@
-% Runs every *_test.m file in this folder with Octave's own `test`, against
-% the modules in the folder given as the first argument (default build/mex).
+% Runs the *_test.m files of this folder with Octave's own `test`, against the
+% modules in the folder given as the first argument (default build/mex).
+% Further arguments name modules: then only the files <module>*_test.m run.
 % Ends with the line "N passed, N failed" and exits non-zero on any failure.
 1;
 here = fileparts(mfilename('fullpath'));
@@ -11,7 +12,14 @@ else
 end
 addpath(moduleDir);
 addpath(here);
-files = dir(fullfile(here, '*_test.m'));
+if numel(args) > 1
+  files = [];
+  for i = 2:numel(args)
+    files = [files; dir(fullfile(here, [args{i} '*_test.m']))];
+  end
+else
+  files = dir(fullfile(here, '*_test.m'));
+end
 passed = 0;
 failed = 0;
 for i = 1:numel(files)
