@@ -9,6 +9,24 @@
 #include <map>
 #include <set>
 
+// Under AddressSanitizer the guard zones are also poisoned, so that a read
+// into them is caught as well as a write.
+#if defined(__SANITIZE_ADDRESS__)
+#define MAPMEX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MAPMEX_ASAN 1
+#endif
+#endif
+#if defined(MAPMEX_ASAN)
+#include <sanitizer/asan_interface.h>
+#define POISON_GUARDS(buffer) setGuardPoison(buffer, true)
+#define UNPOISON_GUARDS(buffer) setGuardPoison(buffer, false)
+#else
+#define POISON_GUARDS(buffer) ((void)0)
+#define UNPOISON_GUARDS(buffer) ((void)0)
+#endif
+
 struct mxArray {
     std::size_t rows;
     std::size_t cols;
@@ -68,6 +86,21 @@ std::vector<LedgerEntry>& ledger()
     std::abort();
 }
 
+#if defined(MAPMEX_ASAN)
+void setGuardPoison(const GuardedBuffer& buffer, bool poisoned)
+{
+    unsigned char* front = buffer.base;
+    unsigned char* back = buffer.base + kGuardBytes + buffer.bytes;
+    if (poisoned) {
+        ASAN_POISON_MEMORY_REGION(front, kGuardBytes);
+        ASAN_POISON_MEMORY_REGION(back, kGuardBytes);
+    } else {
+        ASAN_UNPOISON_MEMORY_REGION(front, kGuardBytes);
+        ASAN_UNPOISON_MEMORY_REGION(back, kGuardBytes);
+    }
+}
+#endif
+
 // A zero-filled payload between two guard zones; the payload is 16-byte aligned.
 unsigned char* allocateGuarded(std::size_t bytes)
 {
@@ -79,18 +112,23 @@ unsigned char* allocateGuarded(std::size_t bytes)
     std::memset(base + kGuardBytes, 0, bytes);
     std::memset(base + kGuardBytes + bytes, kGuardByte, kGuardBytes);
     unsigned char* payload = base + kGuardBytes;
-    liveBuffers()[payload] = GuardedBuffer{base, bytes};
+    const GuardedBuffer buffer{base, bytes};
+    liveBuffers()[payload] = buffer;
+    POISON_GUARDS(buffer);
     return payload;
 }
 
 bool guardIntact(const GuardedBuffer& buffer)
 {
+    UNPOISON_GUARDS(buffer);
+    bool intact = true;
     for (std::size_t i = 0; i < kGuardBytes; ++i) {
         if (buffer.base[i] != kGuardByte || buffer.base[kGuardBytes + buffer.bytes + i] != kGuardByte) {
-            return false;
+            intact = false;
         }
     }
-    return true;
+    POISON_GUARDS(buffer);
+    return intact;
 }
 
 void releaseGuarded(unsigned char* payload)
@@ -102,6 +140,7 @@ void releaseGuarded(unsigned char* payload)
     if (found == liveBuffers().end()) {
         misuse("release of a buffer the host did not hand out");
     }
+    UNPOISON_GUARDS(found->second);
     std::free(found->second.base);
     liveBuffers().erase(found);
 }
