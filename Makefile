@@ -4,6 +4,7 @@
 #   make          C++ targets with g++, and the Octave modules into build/mex
 #   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer build
 #   make demo     the Octave modules, then examples/demo.m
+#   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
 #   make V=1 ...  print every compiler line
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -12,13 +13,16 @@ CMAKE_VERBOSE := $(if $(V),--verbose,)
 ENV_VERBOSE := $(if $(V),VERBOSE=1,)
 DEPS := bash tools/ensure_deps.sh
 OCTAVE := octave-cli --no-gui --norc --no-history --no-window-system
+FUZZ_SECONDS ?= 600
+# make test fuzzes each gateway briefly: two minutes in all for the eight.
+TEST_FUZZ_SECONDS ?= 15
 
 define configure_and_build
 	$(ENV_VERBOSE) cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(2) $(3) > $(1).configure.log || { cat $(1).configure.log; exit 1; }
 	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
 endef
 
-.PHONY: all gcc test demo clean
+.PHONY: all test demo fuzz fuzz-build clean
 
 all:
 	@$(DEPS) build
@@ -34,13 +38,26 @@ test:
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
 	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
-	@echo "make test: g++, clang++ and sanitizer builds passed"
+	@$(DEPS) fuzz
+	$(MAKE) --no-print-directory fuzz-build
+	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
+	@echo "make test: g++, clang++ and sanitizer builds and the fuzzers passed"
 
 demo:
 	@$(DEPS) demo
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	$(OCTAVE) examples/demo.m build/mex build/demo
+
+fuzz-build:
+	@mkdir -p build
+	$(ENV_VERBOSE) cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DMAPMEX_FUZZ=ON > build/fuzz.configure.log || { cat build/fuzz.configure.log; exit 1; }
+	$(ENV_VERBOSE) cmake --build build/fuzz -j $(JOBS) --target fuzzers $(CMAKE_VERBOSE)
+
+fuzz:
+	@$(DEPS) fuzz
+	$(MAKE) --no-print-directory fuzz-build
+	bash tools/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

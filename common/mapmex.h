@@ -99,6 +99,14 @@ static inline bool checkRealDouble(const mxArray* array, int position, const cha
                    position, role, elements);
         return false;
     }
+    // An empty array can still claim a side that no 32-bit count holds.
+    const std::size_t rows = mxGetM(array);
+    const std::size_t cols = mxGetN(array);
+    if (rows > kMaxAddressableElements || cols > kMaxAddressableElements) {
+        refuseCall(function, "tooLarge", "input %d (%s) is %zux%zu; rows and columns must each be at most 2147483647",
+                   position, role, rows, cols);
+        return false;
+    }
     return true;
 }
 

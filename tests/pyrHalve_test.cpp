@@ -408,6 +408,7 @@ TEST(PyrHalveGateway, RefusesCallsOutsideTheContract)
         {"2^31 elements",
          {arrays.keep(standaloneCreateArray(65536, 32768, mxDOUBLE_CLASS, mxREAL, false, 0, false))},
          "tooLarge"},
+        {"0 x 2^31", {arrays.keep(standaloneCreateArray(0, 2147483648u, mxDOUBLE_CLASS))}, "tooLarge"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:pyrHalve:") + c.reason)) << c.what;

@@ -1,0 +1,101 @@
+// libFuzzer harness for one gateway, built once per module with
+//   MAPMEX_FUZZ_FUNCTION  the function's name, as in its identifiers
+//   MAPMEX_FUZZ_IN_PLACE  the position (from 0) of the input it changes in
+//                         place, or -1
+// Every call must either be refused with a mapmex:<function>:<reason>
+// identifier, before anything exists and with every input unchanged, or give
+// its result; never write outside a buffer, leave a scratch block, or store
+// past the output slots. Sanitizer reports end the run on their own.
+#include "fuzz_input.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+const char kFunction[] = MAPMEX_FUZZ_FUNCTION;
+constexpr int kInPlaceInput = MAPMEX_FUZZ_IN_PLACE;
+
+[[noreturn]] void fail(const char* what, const std::string& detail = std::string())
+{
+    std::fprintf(stderr, "%s: %s %s\n", kFunction, what, detail.c_str());
+    std::abort();
+}
+
+std::vector<unsigned char> snapshot(const mxArray* array)
+{
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(mxGetPr(array));
+    return std::vector<unsigned char>(data, data + standaloneDataBytes(array));
+}
+
+bool knownReason(const std::string& identifier)
+{
+    static const std::set<std::string> reasons = {
+        "notEnoughInputs", "notRealDouble", "emptyParameter", "badSize",       "tooLarge",
+        "tooFewElements",  "outOfRange",    "mapExceedsSlot", "outputNotSupported"};
+    const std::string prefix = std::string("mapmex:") + kFunction + ":";
+    return identifier.compare(0, prefix.size(), prefix) == 0 && reasons.count(identifier.substr(prefix.size())) == 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    fuzzinput::Reader in{data, size};
+    const int nlhs = in.byte() % 5;
+    const int nrhs = in.byte() % 6;
+    std::vector<mxArray*> inputs;
+    std::vector<std::vector<unsigned char>> before;
+    for (int i = 0; i < nrhs; ++i) {
+        inputs.push_back(fuzzinput::readArray(in));
+        before.push_back(snapshot(inputs.back()));
+    }
+    const std::size_t arraysBefore = standaloneLiveArrays();
+
+    GatewayResult result =
+        standaloneCall(mexFunction, nlhs, std::vector<const mxArray*>(inputs.begin(), inputs.end()));
+
+    if (!result.guardsIntact) {
+        fail("wrote outside a buffer");
+    }
+    if (result.slotOverrun) {
+        fail("stored past the output slots");
+    }
+    if (result.blocksLeft != 0) {
+        fail("left scratch blocks unfreed");
+    }
+    if (result.refused) {
+        if (!knownReason(result.identifier)) {
+            fail("refused with an unexpected identifier", result.identifier);
+        }
+        if (result.arraysLeftOnRefusal != 0) {
+            fail("refused after creating arrays", result.identifier);
+        }
+        if (result.message.empty() || result.message.find('\n') != std::string::npos) {
+            fail("refused without a one-line message", result.identifier);
+        }
+    } else if (kInPlaceInput < 0 && result.outputs[0] == nullptr) {
+        fail("returned without its first output");
+    } else if (kInPlaceInput >= 0 && result.outputs[0] != nullptr) {
+        fail("an in-place function created an output");
+    }
+    for (int i = 0; i < nrhs; ++i) {
+        const bool mayChange = !result.refused && i == kInPlaceInput;
+        if (!mayChange && snapshot(inputs[i]) != before[i]) {
+            fail("changed an input", "input " + std::to_string(i + 1) + (result.refused ? " on refusal" : ""));
+        }
+    }
+    standaloneFreeOutputs(result);
+    if (standaloneLiveArrays() != arraysBefore) {
+        fail("left arrays behind");
+    }
+    for (mxArray* array : inputs) {
+        mxDestroyArray(array);
+    }
+    if (standaloneLiveBlocks() != 0) {
+        fail("scratch blocks outlived the call");
+    }
+    return 0;
+}
