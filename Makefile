@@ -5,6 +5,7 @@
 #   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer build
 #   make demo     the Octave modules, then examples/demo.m
 #   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
+#   make dist     the Octave package build/dist/mapmex-<version>.tar.gz
 #   make V=1 ...  print every compiler line
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -22,7 +23,7 @@ define configure_and_build
 	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
 endef
 
-.PHONY: all test demo fuzz fuzz-build clean
+.PHONY: all test demo dist fuzz fuzz-build clean
 
 all:
 	@$(DEPS) build
@@ -34,6 +35,8 @@ test:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+	bash tools/make_dist.sh
+	HOME=$$(mktemp -d) $(OCTAVE) tests/octave/check_package.m build/dist/mapmex-*.tar.gz
 	$(call configure_and_build,build/clang,clang++,)
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
 	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
@@ -48,6 +51,10 @@ demo:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	$(OCTAVE) examples/demo.m build/mex build/demo
+
+dist:
+	@$(DEPS) dist
+	bash tools/make_dist.sh
 
 fuzz-build:
 	@mkdir -p build
