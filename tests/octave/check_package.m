@@ -16,7 +16,14 @@ addpath(here);
 
 names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
          'stackFlatten', 'binSpread', 'gridReshape'};
-names = names(cellfun(@(n) any(strcmp(args(2:end), n)) || numel(args) == 1, names));
+% The package must hold every module whose source is in the tree (or the
+% ones named after the tarball).
+root = fullfile(here, '..', '..');
+if numel(args) > 1
+  names = args(2:end);
+else
+  names = names(cellfun(@(n) exist(fullfile(root, n, [n '.cpp']), 'file') == 2, names));
+end
 passed = 0;
 failed = 0;
 for i = 1:numel(names)
