@@ -1,0 +1,30 @@
+%PEAKSTATS Mean, count and sum of a map's interior local maxima.
+%   [m, n, s] = peakStats(A, t) finds every interior element of the real
+%   double map A (not in the first or last row or column) whose value v is
+%   at least the threshold t and at least each of its four edge neighbours
+%   (up, down, left, right; diagonals play no part), and returns their count
+%   n, their sum s and the mean m = s/n. Only the first element of t is read.
+%
+%   All comparisons are non-strict, so ties count: every interior element of
+%   a flat region at or above t is a peak. Border elements are never peaks
+%   but serve as neighbours. A NaN is never a peak and keeps its neighbours
+%   from being one; a NaN threshold gives no peaks. The peaks are summed row
+%   by row, each row left to right. The mean is s/n only when s > 0, and 0
+%   otherwise: with a negative threshold, negative peaks are still counted
+%   and summed. A map with 2 or fewer rows or columns gives 0, 0, 0.
+%
+%   A is only read. Both inputs must be real, full double arrays.
+%
+%   Example:
+%      A = ones(3); A(2, 2) = 5;
+%      [m, n, s] = peakStats(A, 2)
+%      % m = 5
+%      % n = 1
+%      % s = 5
+%
+%   See also windowVariance, pyrHalve.
+
+function varargout = peakStats(varargin) %#ok<STOUT,INUSD>
+  error('mapmex:peakStats:notBuilt', ...
+        'the compiled peakStats module is not on the path: run mapmex_build, then addpath the folder it names');
+end

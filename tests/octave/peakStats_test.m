@@ -1,0 +1,112 @@
+% peakStats, called as a user calls it.
+
+%!function [m, n, s] = reference_peaks(A, t)
+%!  % The rule as written: rows outer, columns inner, interior only, the five
+%!  % non-strict tests; the mean tests the sum.
+%!  [M, N] = size(A);
+%!  n = 0; s = 0;
+%!  for r = 2:M-1
+%!    for c = 2:N-1
+%!      v = A(r, c);
+%!      if v >= t && v >= A(r, c-1) && v >= A(r, c+1) && v >= A(r+1, c) && v >= A(r-1, c)
+%!        s = s + v; n = n + 1;
+%!      end
+%!    end
+%!  end
+%!  m = 0;
+%!  if s > 0
+%!    m = s / n;
+%!  end
+%!endfunction
+
+%!function assert_stats(A, t, expected)
+%!  [m, n, s] = peakStats(A, t);
+%!  assert(typecast([m, n, s], 'uint64'), typecast(expected, 'uint64'));
+%!endfunction
+
+%!test  # the 3x3 example: the threshold test is non-strict
+%! A = ones(3); A(2, 2) = 5;
+%! assert_stats(A, 2, [5 1 5]);
+%! assert_stats(A, 5, [5 1 5]);
+%! assert_stats(A, 5.5, [0 0 0]);
+
+%!test  # ties count; the mean tests the sum, so negative peaks give mean 0
+%! assert_stats(2 * ones(4, 5), 1, [2 6 12]);
+%! assert_stats(-2 * ones(4, 5), -3, [0 6 -12]);
+
+%!test  # the sum is taken row by row
+%! A = -3e16 * ones(5);
+%! A(2, 2) = 1e16; A(2, 4) = 1; A(4, 2) = -1e16 + 4;
+%! assert_stats(A, -2e16, [4/3, 3, 4]);
+
+%!test  # border values are never peaks; an edge value stops its interior neighbour
+%! A = ones(4); A([1 4], [1 4]) = 100;
+%! assert_stats(A, 0, [1 4 4]);
+%! A(1, 2) = 100;
+%! assert_stats(A, 0, [1 3 3]);
+
+%!test  # diagonal neighbours play no part
+%! A = 9 * ones(3); A(2, 2) = 5; A([1 3], 2) = 4; A(2, [1 3]) = 4;
+%! assert_stats(A, 0, [5 1 5]);
+
+%!test  # NaN is never a peak and stops its edge neighbours, also from the border
+%! A = ones(5, 6); A(3, 3) = NaN; A(1, 5) = NaN;
+%! assert_stats(A, 0.5, [1 6 6]);
+%! assert_stats(2 * ones(4, 5), NaN, [0 0 0]);
+
+%!test  # maps with no interior give zeros
+%! for A = {[], zeros(0, 5), ones(2, 9), ones(9, 2), ones(1, 9), 5}
+%!   assert_stats(A{1}, 0, [0 0 0]);
+%! end
+
+%!test  # matches the rule on random maps with many ties
+%! for shape = {[3 3], [3 17], [17 3], [10 12]}
+%!   A = floor(rand(shape{1}) * 8 - 4) * 0.75;
+%!   for t = [-10 -1.5 0 1.5 10]
+%!     [m, n, s] = reference_peaks(A, t);
+%!     assert_stats(A, t, [m, n, s]);
+%!   end
+%! end
+
+%!test  # one, two or three outputs; the first threshold element only; A is only read
+%! A = zeros(3, 4); A(2, 2) = 2; A(2, 3) = 4; A0 = A;
+%! m = peakStats(A, [3 -100; -100 -100], 'ignored');
+%! assert(m, 4);
+%! [m, n] = peakStats(A, 3);
+%! assert([m, n], [4 1]);
+%! [m, n, s] = peakStats(A, 3);
+%! assert([m, n, s], [4 1 4]);
+%! peakStats(A, 3);
+%! assert(ans, 4);
+%! assert(A, A0);
+
+%!test  # help shows the H1 line
+%! text = evalc('help peakStats');
+%! assert(! isempty(strfind(text, 'Mean, count and sum of a map''s interior local maxima')));
+
+%!error id=mapmex:peakStats:notEnoughInputs peakStats()
+%!error id=mapmex:peakStats:notEnoughInputs peakStats(rand(3))
+%!error id=mapmex:peakStats:notEnoughInputs [m, n, s] = peakStats(rand(3))
+%!error id=mapmex:peakStats:notRealDouble peakStats(single(rand(3)), 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats(uint8(ones(3)), 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats(true(3), 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats('abc', 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats(struct('a', 1), 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats(complex(rand(3), 1), 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats(sparse(rand(3)), 0)
+%!error id=mapmex:peakStats:notRealDouble peakStats(rand(3), single(0))
+%!error id=mapmex:peakStats:notRealDouble peakStats(rand(3), 1i)
+%!error id=mapmex:peakStats:notRealDouble peakStats(rand(3), {0})
+%!error id=mapmex:peakStats:emptyParameter peakStats(rand(3), [])
+%!error id=mapmex:peakStats:emptyParameter [m, n, s] = peakStats(rand(3), zeros(0, 3))
+
+%!test  # after every refusal Octave goes on and the module still works
+%! for bad = {{}, {rand(3)}, {single(1), 0}, {rand(3), []}, {sparse(1), 0}, {rand(3), {0}}}
+%!   try
+%!     [m, n, s] = peakStats(bad{1}{:});
+%!   catch
+%!   end
+%! end
+%! A = ones(3); A(2, 2) = 5;
+%! [m, n, s] = peakStats(A, 2);
+%! assert([m, n, s], [5 1 5]);

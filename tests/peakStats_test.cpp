@@ -1,0 +1,300 @@
+#include "test_support.h"
+
+double getVal(const double* data, int x, int y, int width, int height);
+void getLocalMaxima(const double* map, double threshold, int* count, double* sum, int width, int height);
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Stats {
+    double mean;
+    int count;
+    double sum;
+};
+
+// A map built from rows as they read, stored column-major.
+struct Map {
+    int M, N;
+    std::vector<double> data;
+    Map(int rows, int cols, double fill) : M(rows), N(cols), data(static_cast<std::size_t>(rows) * cols, fill) {}
+    double& at(int row, int col) { return data[row + static_cast<std::size_t>(col) * M]; }
+};
+
+// The rule as written: every element in reading order (rows outer), interior
+// only, the five non-strict tests; the mean tests the sum.
+Stats referenceStats(const std::vector<double>& a, int M, int N, double t)
+{
+    Stats s{0.0, 0, 0.0};
+    auto value = [&](int row, int col) { return a[row + static_cast<std::size_t>(col) * M]; };
+    for (int row = 0; row < M; ++row) {
+        for (int col = 0; col < N; ++col) {
+            if (row < 1 || row > M - 2 || col < 1 || col > N - 2) {
+                continue;
+            }
+            const double v = value(row, col);
+            const bool peak = v >= t && v >= value(row, col - 1) && v >= value(row, col + 1) &&
+                              v >= value(row + 1, col) && v >= value(row - 1, col);
+            if (peak) {
+                s.sum = s.sum + v;
+                s.count = s.count + 1;
+            }
+        }
+    }
+    s.mean = s.sum > 0 ? s.sum / s.count : 0.0;
+    return s;
+}
+
+// The kernel's results, with the gateway's mean rule on top.
+Stats kernelStats(const std::vector<double>& a, int M, int N, double t)
+{
+    Stats s{0.0, -99, -99.0};  // both must be overwritten
+    getLocalMaxima(a.empty() ? nullptr : a.data(), t, &s.count, &s.sum, N, M);
+    s.mean = s.sum > 0 ? s.sum / s.count : 0.0;
+    return s;
+}
+
+// The three outputs of the gateway, called for all three.
+Stats gatewayStats(const std::vector<double>& a, int M, int N, double t)
+{
+    Arrays arrays;
+    Call call(mexFunction, 3, {arrays.dbl(M, N, a), arrays.scalar(t)});
+    EXPECT_FALSE(call.result.refused) << call.result.message;
+    if (call.result.refused) {
+        return {};
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(1u, mxGetM(call.output(i)));
+        EXPECT_EQ(1u, mxGetN(call.output(i)));
+    }
+    const double count = dataOf(call.output(1))[0];
+    EXPECT_EQ(count, static_cast<double>(static_cast<int>(count)));
+    return {dataOf(call.output(0))[0], static_cast<int>(count), dataOf(call.output(2))[0]};
+}
+
+::testing::AssertionResult sameStats(const Stats& expected, const Stats& actual)
+{
+    if (bitsOf(expected.mean) != bitsOf(actual.mean) || expected.count != actual.count ||
+        bitsOf(expected.sum) != bitsOf(actual.sum)) {
+        return ::testing::AssertionFailure() << "expected mean " << expected.mean << " count " << expected.count
+                                             << " sum " << expected.sum << "; got mean " << actual.mean
+                                             << " count " << actual.count << " sum " << actual.sum;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Checks a case through the kernel and the gateway against the same expectation.
+::testing::AssertionResult bothGive(const Stats& expected, const Map& map, double t)
+{
+    ::testing::AssertionResult kernel = sameStats(expected, kernelStats(map.data, map.M, map.N, t));
+    if (!kernel) {
+        return kernel << " (kernel)";
+    }
+    ::testing::AssertionResult gateway = sameStats(expected, gatewayStats(map.data, map.M, map.N, t));
+    if (!gateway) {
+        return gateway << " (gateway)";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// ---- Kernels -----------------------------------------------------------------
+
+TEST(GetVal, ReadsColumnXRowYWithTheRowCountAsStride)
+{
+    const double data[6] = {10, 11, 12, 20, 21, 22};  // 3 rows, 2 columns
+    EXPECT_EQ(10.0, getVal(data, 0, 0, 2, 3));
+    EXPECT_EQ(12.0, getVal(data, 0, 2, 2, 3));
+    EXPECT_EQ(21.0, getVal(data, 1, 1, 2, 3));
+    EXPECT_EQ(22.0, getVal(data, 1, 2, 999, 3));  // the column count is not used
+}
+
+TEST(PeakStats, WorkedExamples)
+{
+    Map centre(3, 3, 1.0);
+    centre.at(1, 1) = 5.0;
+    EXPECT_TRUE(bothGive({5.0, 1, 5.0}, centre, 2.0));
+    EXPECT_TRUE(bothGive({5.0, 1, 5.0}, centre, 5.0));  // v >= t
+    EXPECT_TRUE(bothGive({0.0, 0, 0.0}, centre, 5.5));
+
+    EXPECT_TRUE(bothGive({2.0, 6, 12.0}, Map(4, 5, 2.0), 1.0));     // ties count
+    EXPECT_TRUE(bothGive({0.0, 6, -12.0}, Map(4, 5, -2.0), -3.0));  // the mean tests the sum
+    EXPECT_TRUE(bothGive({0.0, 0, 0.0}, Map(4, 5, 2.0), 2.5));
+}
+
+TEST(PeakStats, SumsInRowOrder)
+{
+    Map map(5, 5, -3e16);
+    map.at(1, 1) = 1e16;
+    map.at(1, 3) = 1.0;
+    map.at(3, 1) = -1e16 + 4;
+    EXPECT_TRUE(bothGive({4.0 / 3.0, 3, 4.0}, map, -2e16));
+    // Column order would add 1e16 and -1e16 + 4 first, then 1: sum 5.
+    EXPECT_EQ(5.0, (1e16 + (-1e16 + 4)) + 1.0);
+}
+
+TEST(PeakStats, BordersAndDiagonals)
+{
+    // The largest values sit on the border and are never peaks. Corners
+    // neighbour no interior element; an edge value stops the one beside it.
+    Map borders(4, 4, 1.0);
+    borders.at(0, 0) = borders.at(0, 3) = borders.at(3, 0) = borders.at(3, 3) = 100.0;
+    EXPECT_TRUE(bothGive({1.0, 4, 4.0}, borders, 0.0));
+    borders.at(0, 1) = 100.0;
+    EXPECT_TRUE(bothGive({1.0, 3, 3.0}, borders, 0.0));
+    borders.at(2, 3) = 100.0;
+    EXPECT_TRUE(bothGive({1.0, 2, 2.0}, borders, 0.0));
+
+    // The centre is smaller than every diagonal neighbour, larger than the
+    // edge ones: a peak. The four diagonals are on the border.
+    Map diagonal(3, 3, 9.0);
+    diagonal.at(1, 1) = 5.0;
+    diagonal.at(0, 1) = diagonal.at(2, 1) = diagonal.at(1, 0) = diagonal.at(1, 2) = 4.0;
+    EXPECT_TRUE(bothGive({5.0, 1, 5.0}, diagonal, 0.0));
+
+    // Each edge neighbour alone, when larger, stops the peak.
+    const int rows[4] = {1, 1, 2, 0}, cols[4] = {0, 2, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        Map one(3, 3, 0.0);
+        one.at(1, 1) = 5.0;
+        one.at(rows[i], cols[i]) = 5.0;  // a tie still passes
+        EXPECT_TRUE(bothGive({5.0, 1, 5.0}, one, 0.0)) << i;
+        one.at(rows[i], cols[i]) = std::nextafter(5.0, 6.0);
+        EXPECT_TRUE(bothGive({0.0, 0, 0.0}, one, 0.0)) << i;
+    }
+}
+
+TEST(PeakStats, NaNIsNeverAPeakAndStopsItsNeighbours)
+{
+    Map map(5, 6, 1.0);  // 3x4 interior, all ties
+    map.at(2, 2) = kNaN;  // interior: itself and its 4 interior neighbours fail
+    map.at(0, 4) = nanWithPayload();  // border: stops (1, 4)
+    // Interior 12, minus the NaN and its 4 neighbours, minus (1, 4): 6 left.
+    EXPECT_TRUE(bothGive({1.0, 6, 6.0}, map, 0.5));
+    EXPECT_TRUE(sameStats(referenceStats(map.data, 5, 6, 0.5), kernelStats(map.data, 5, 6, 0.5)));
+
+    EXPECT_TRUE(bothGive({0.0, 0, 0.0}, Map(4, 5, 2.0), kNaN));  // a NaN threshold: no peaks
+}
+
+TEST(PeakStats, InfinitiesCompareAsValues)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    Map map(4, 4, -inf);
+    map.at(1, 1) = inf;
+    EXPECT_TRUE(bothGive({inf, 1, inf}, map, 0.0));
+    // All -inf: every interior element ties at -inf >= -inf.
+    EXPECT_TRUE(bothGive({0.0, 4, -inf}, Map(4, 4, -inf), -inf));
+}
+
+TEST(PeakStats, MatchesTheRuleOnRandomMaps)
+{
+    const std::pair<int, int> shapes[] = {{3, 3}, {3, 17}, {17, 3}, {10, 12}, {31, 29}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        // Few distinct values, so ties and plateaus are common.
+        std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, M * 7 + N, -4.0, 4.0);
+        for (double& v : a) {
+            v = std::floor(v) * 0.75;
+        }
+        for (double t : {-10.0, -1.5, 0.0, 1.5, 10.0}) {
+            const Stats expected = referenceStats(a, M, N, t);
+            EXPECT_TRUE(sameStats(expected, kernelStats(a, M, N, t))) << M << "x" << N << " t " << t;
+            EXPECT_TRUE(sameStats(expected, gatewayStats(a, M, N, t))) << M << "x" << N << " t " << t;
+        }
+    }
+}
+
+TEST(PeakStats, MapsWithoutAnInteriorReadNothing)
+{
+    const std::pair<int, int> shapes[] = {{0, 0}, {0, 5}, {5, 0}, {1, 9}, {9, 1}, {2, 9}, {9, 2}, {2, 2}, {-1, 5}};
+    for (const auto& shape : shapes) {
+        int count = 7;
+        double sum = 7.0;
+        getLocalMaxima(nullptr, -1.0, &count, &sum, shape.second, shape.first);  // a read would fault
+        EXPECT_EQ(0, count);
+        EXPECT_EQ(bitsOf(0.0), bitsOf(sum));
+    }
+    for (const auto& shape : {std::pair<int, int>{0, 0}, {0, 5}, {2, 9}, {9, 1}}) {
+        const std::vector<double> a(static_cast<std::size_t>(shape.first) * shape.second, 5.0);
+        EXPECT_TRUE(sameStats({0.0, 0, 0.0}, gatewayStats(a, shape.first, shape.second, 0.0)));
+    }
+}
+
+// ---- Gateway -------------------------------------------------------------------
+
+TEST(PeakStatsGateway, FillsOnlyTheSlotsTheHostSupplies)
+{
+    Map map(3, 3, 1.0);
+    map.at(1, 1) = 3.0;
+    const double expected[3] = {3.0, 1.0, 3.0};
+    for (int nlhs : {0, 1, 2, 3}) {
+        Arrays arrays;
+        const std::vector<const mxArray*> inputs = {arrays.dbl(3, 3, map.data), arrays.scalar(2.0),
+                                                    arrays.scalar(1.0)};
+        const std::size_t arraysBefore = standaloneLiveArrays();
+        Call call(mexFunction, nlhs, inputs);
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_FALSE(call.result.slotOverrun) << "nlhs " << nlhs;
+        const std::size_t slots = nlhs < 1 ? 1 : nlhs;
+        ASSERT_EQ(slots, call.result.outputs.size());
+        // Results without a slot are not created, so nothing is left unowned.
+        EXPECT_EQ(slots, standaloneLiveArrays() - arraysBefore) << "nlhs " << nlhs;
+        for (std::size_t i = 0; i < slots; ++i) {
+            ASSERT_NE(nullptr, call.output(i));
+            EXPECT_EQ(bitsOf(expected[i]), bitsOf(dataOf(call.output(i))[0])) << "slot " << i;
+        }
+    }
+}
+
+TEST(PeakStatsGateway, ReadsOnlyTheFirstThresholdElementAndLeavesTheMapAlone)
+{
+    Map map(3, 4, 0.0);
+    map.at(1, 1) = 2.0;
+    map.at(1, 2) = 4.0;
+    Arrays arrays;
+    const mxArray* input = arrays.dbl(3, 4, map.data);
+    Call call(mexFunction, 3, {input, arrays.dbl(2, 2, {3.0, -100.0, -100.0, -100.0})});
+    ASSERT_FALSE(call.result.refused);
+    EXPECT_EQ(4.0, dataOf(call.output(0))[0]);
+    EXPECT_EQ(1.0, dataOf(call.output(1))[0]);
+    EXPECT_TRUE(sameBits(map.data, dataOf(input)));
+}
+
+TEST(PeakStatsGateway, RefusesCallsOutsideTheContract)
+{
+    Arrays arrays;
+    const mxArray* map = arrays.dbl(3, 3, std::vector<double>(9, 1.0));
+    const mxArray* threshold = arrays.scalar(0.0);
+    struct Case {
+        const char* what;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no input", {}, "notEnoughInputs"},
+        {"no threshold", {map}, "notEnoughInputs"},
+        {"single map", {arrays.keep(standaloneCreateArray(3, 3, mxSINGLE_CLASS)), threshold}, "notRealDouble"},
+        {"uint8 map", {arrays.keep(standaloneCreateArray(3, 3, mxUINT8_CLASS)), threshold}, "notRealDouble"},
+        {"struct map", {arrays.keep(standaloneCreateArray(1, 1, mxSTRUCT_CLASS)), threshold}, "notRealDouble"},
+        {"complex map", {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxCOMPLEX)), threshold},
+         "notRealDouble"},
+        {"sparse map", {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, true, 2)), threshold},
+         "notRealDouble"},
+        {"2^31 elements",
+         {arrays.keep(standaloneCreateArray(32768, 65536, mxDOUBLE_CLASS, mxREAL, false, 0, false)), threshold},
+         "tooLarge"},
+        {"empty threshold", {map, arrays.dbl(0, 0)}, "emptyParameter"},
+        {"empty 0x3 threshold", {map, arrays.dbl(0, 3)}, "emptyParameter"},
+        {"single threshold", {map, arrays.keep(standaloneCreateArray(1, 1, mxSINGLE_CLASS))}, "notRealDouble"},
+        {"char threshold", {map, arrays.keep(standaloneCreateArray(1, 1, mxCHAR_CLASS))}, "notRealDouble"},
+        {"complex threshold", {map, arrays.keep(standaloneCreateArray(1, 1, mxDOUBLE_CLASS, mxCOMPLEX))},
+         "notRealDouble"},
+    };
+    for (const Case& c : cases) {
+        for (int nlhs : {1, 3}) {
+            EXPECT_TRUE(refusedWith(mexFunction, nlhs, c.inputs, std::string("mapmex:peakStats:") + c.reason))
+                << c.what << " nlhs " << nlhs;
+        }
+    }
+}

@@ -1,0 +1,303 @@
+#include "test_support.h"
+
+#include <cstdint>
+
+void localVariance(const double* input, double* output, int M, int N, int h);
+
+namespace {
+
+// The rule as written: every position of the full (2h+1) square, tested
+// against the image; columns outer, rows inner; K counted in steps of 1.
+// Indices are 64-bit so that the test itself never overflows.
+std::vector<double> referenceVariance(const std::vector<double>& a, int M, int N, int h)
+{
+    std::vector<double> out(static_cast<std::size_t>(M) * N);
+    for (int64_t c = 0; c < N; ++c) {
+        for (int64_t r = 0; r < M; ++r) {
+            double s1 = 0.0, s2 = 0.0, k = 0.0;
+            for (int64_t kc = c - h; kc <= c + h; ++kc) {
+                for (int64_t l = r - h; l <= r + h; ++l) {
+                    if (kc >= 0 && kc < N && l >= 0 && l < M) {
+                        const double v = a[l + kc * M];
+                        s1 = s1 + v;
+                        s2 = s2 + v * v;
+                        k = k + 1.0;
+                    }
+                }
+            }
+            double result = 0.0;
+            if (k != 0.0) {
+                const double m = s1 / k;
+                double p = k * m;
+                p = p * m;
+                result = (s2 - p) / k;
+            }
+            out[r + c * M] = result;
+        }
+    }
+    return out;
+}
+
+// Population variance of the whole image, its elements in memory order.
+double wholeImageVariance(const std::vector<double>& a)
+{
+    double s1 = 0.0, s2 = 0.0, k = 0.0;
+    for (double v : a) {
+        s1 = s1 + v;
+        s2 = s2 + v * v;
+        k = k + 1.0;
+    }
+    const double m = s1 / k;
+    double p = k * m;
+    p = p * m;
+    return (s2 - p) / k;
+}
+
+std::vector<double> runKernel(const std::vector<double>& a, int M, int N, int h)
+{
+    std::vector<double> out(a.size(), 12345.0);  // every element must be written
+    localVariance(a.data(), out.data(), M, N, h);
+    return out;
+}
+
+// The map the gateway returns for image a (M x N) and width w.
+std::vector<double> runGateway(const std::vector<double>& a, int M, int N, double w)
+{
+    Arrays arrays;
+    Call call(mexFunction, 1, {arrays.dbl(M, N, a), arrays.scalar(w)});
+    EXPECT_FALSE(call.result.refused) << call.result.message;
+    if (call.result.refused) {
+        return {};
+    }
+    EXPECT_EQ(static_cast<std::size_t>(M), mxGetM(call.output(0)));
+    EXPECT_EQ(static_cast<std::size_t>(N), mxGetN(call.output(0)));
+    EXPECT_TRUE(call.result.guardsIntact);
+    return dataOf(call.output(0));
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+// ---- Kernel ------------------------------------------------------------------
+
+TEST(LocalVariance, WorkedExamples)
+{
+    // 3x3 with rows (1 2 3), (4 5 6), (7 8 9); column-major.
+    const std::vector<double> a = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+    const double corner = 2.5, topMiddle = 35.0 / 12.0, sideMiddle = 6.25, centre = 20.0 / 3.0;
+    const std::vector<double> expected = {corner,    sideMiddle, corner,    topMiddle, centre,
+                                          topMiddle, corner,     sideMiddle, corner};
+    EXPECT_TRUE(sameBits(expected, runKernel(a, 3, 3, 1)));
+
+    // 1x3 (1 3 5): the ends see two values, the middle three.
+    EXPECT_TRUE(sameBits(std::vector<double>{1.0, 8.0 / 3.0, 1.0}, runKernel({1, 3, 5}, 1, 3, 1)));
+    // The same line as a column.
+    EXPECT_TRUE(sameBits(std::vector<double>{1.0, 8.0 / 3.0, 1.0}, runKernel({1, 3, 5}, 3, 1, 1)));
+}
+
+TEST(LocalVariance, OperationOrderLeavesTheRoundingNegativeAtTheCentreOfPointThrees)
+{
+    const std::vector<double> out = runKernel(std::vector<double>(9, 0.3), 3, 3, 1);
+    // S2 - p is exactly -2^-53 at the centre; the result is that over 9.
+    const double centre = -std::ldexp(1.0, -53) / 9.0;
+    std::vector<double> expected(9, 0.0);
+    expected[4] = centre;
+    EXPECT_TRUE(sameBits(expected, out));
+    EXPECT_LT(out[4], 0.0);
+}
+
+TEST(LocalVariance, MatchesTheFullSquareScanOnRandomImages)
+{
+    const std::pair<int, int> shapes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 7}, {8, 8}, {13, 4}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, M * 31 + N, -1e3, 1e3);
+        for (int h : {0, 1, 2, 3, 6, 12, 20}) {
+            EXPECT_TRUE(sameBits(referenceVariance(a, M, N, h), runKernel(a, M, N, h)))
+                << M << "x" << N << " h " << h;
+        }
+    }
+}
+
+TEST(LocalVariance, HalfWidthZeroGivesZeroUnlessTheSquareOverflows)
+{
+    // (v*v - (1*v)*v) / 1 is 0 while v*v is finite; where v*v overflows,
+    // and for infinities and NaN, it is inf - inf or NaN: NaN.
+    const double big = 1e300, edge = 1.3407807929942596e154;  // edge^2 < DBL_MAX < (2 edge)^2
+    const std::vector<double> a = {1.5,  -0.0, edge, -edge, 2 * edge, big, std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(), kNaN, nanWithPayload(), 7.0,
+                                   std::numeric_limits<double>::denorm_min()};
+    const std::vector<double> out = runKernel(a, 3, 4, 0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::isfinite(a[i] * a[i])) {
+            EXPECT_EQ(bitsOf(0.0), bitsOf(out[i])) << i;
+        } else {
+            EXPECT_TRUE(std::isnan(out[i])) << i;
+        }
+    }
+    EXPECT_TRUE(std::isfinite(edge * edge));
+    EXPECT_TRUE(std::isnan(out[5]));  // 1e300 is finite, yet its variance is NaN
+}
+
+TEST(LocalVariance, NegativeHalfWidthsGiveAllZeros)
+{
+    const std::vector<double> a = {kNaN, kInf, -3.0, 1e300, 2.0, -0.0};
+    for (int h : {-1, -2, -1073741824, INT32_MIN}) {
+        EXPECT_TRUE(sameBits(std::vector<double>(6, 0.0), runKernel(a, 3, 2, h))) << "h " << h;
+    }
+}
+
+TEST(LocalVariance, AWindowCoveringTheImageGivesItsVarianceEverywhere)
+{
+    const int M = 7, N = 5;
+    const std::vector<double> a = randomValues(M * N, 77, -10.0, 10.0);
+    const std::vector<double> whole(M * N, wholeImageVariance(a));
+    // From the smallest covering half-width up to those whose window bounds
+    // would overflow a 32-bit index if they were formed.
+    for (int h : {6, 7, 100, 1073741823, 2147483646, INT32_MAX}) {
+        EXPECT_TRUE(sameBits(whole, runKernel(a, M, N, h))) << "h " << h;
+    }
+    // Rows covered, columns not: not the whole-image value.
+    EXPECT_TRUE(sameBits(referenceVariance(a, M, N, 4), runKernel(a, M, N, 4)));
+    EXPECT_NE(bitsOf(whole[0]), bitsOf(runKernel(a, M, N, 4)[0]));
+}
+
+TEST(LocalVariance, ANaNSpoilsExactlyTheWindowsThatHoldIt)
+{
+    const int M = 6, N = 7, h = 1;
+    std::vector<double> a = randomValues(M * N, 5, 0.0, 1.0);
+    const int nanRow = 0, nanColumn = 3;  // on the border
+    a[nanRow + nanColumn * M] = kNaN;
+    const std::vector<double> out = runKernel(a, M, N, h);
+    for (int c = 0; c < N; ++c) {
+        for (int r = 0; r < M; ++r) {
+            const bool holds = std::abs(r - nanRow) <= h && std::abs(c - nanColumn) <= h;
+            EXPECT_EQ(holds, std::isnan(out[r + c * M])) << r << "," << c;
+        }
+    }
+}
+
+TEST(LocalVariance, ConstantSmallIntegerImagesGiveExactZeros)
+{
+    for (double v : {0.0, 1.0, -3.0, 7.0}) {
+        for (int h : {0, 1, 2, 5}) {
+            EXPECT_TRUE(sameBits(std::vector<double>(20, 0.0), runKernel(std::vector<double>(20, v), 4, 5, h)));
+        }
+    }
+}
+
+TEST(LocalVariance, EmptyImagesTouchNeitherBuffer)
+{
+    // A null image: any read would fault (and the sanitizers report it).
+    std::vector<double> untouched(4, 42.0);
+    const std::pair<int, int> shapes[] = {{0, 5}, {5, 0}, {0, 0}, {-3, 4}, {4, -3}};
+    for (const auto& shape : shapes) {
+        for (int h : {-1, 0, 2}) {
+            localVariance(nullptr, untouched.data(), shape.first, shape.second, h);
+        }
+    }
+    EXPECT_TRUE(sameBits(std::vector<double>(4, 42.0), untouched));
+}
+
+// ---- Gateway -------------------------------------------------------------------
+
+TEST(WindowVarianceGateway, WidthsMapToHalfWidthsByTruncatingThenHalving)
+{
+    const int M = 6, N = 5;
+    const std::vector<double> a = randomValues(M * N, 21, -5.0, 5.0);
+    struct Case {
+        double width;
+        int h;
+    };
+    const Case cases[] = {
+        {3.0, 1},  {3.9, 1},  {2.0, 1},   {2.5, 1},  {4.0, 2},   {5.0, 2},  {5.9, 2},   {6.0, 3},
+        {1.9, 0},  {1.0, 0},  {0.5, 0},   {0.0, 0},  {-0.0, 0},  {-0.5, 0}, {-1.0, 0},  {-1.9, 0},
+        {-2.0, -1}, {-2.9, -1}, {-3.0, -1}, {-4.0, -2}, {-100.5, -50},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sameBits(referenceVariance(a, M, N, c.h), runGateway(a, M, N, c.width))) << "w " << c.width;
+    }
+}
+
+TEST(WindowVarianceGateway, ExtremeWidthsOnASevenByFiveImage)
+{
+    const int M = 7, N = 5;
+    std::vector<double> a = randomValues(M * N, 75, -100.0, 100.0);
+    const std::vector<double> whole(M * N, wholeImageVariance(a));
+    const std::vector<double> zeros(M * N, 0.0);
+    // 2147483647 halves to 1073741823, whose window bounds r + h and c + h
+    // are at the edge of the 32-bit range: every window is the whole image.
+    EXPECT_TRUE(sameBits(whole, runGateway(a, M, N, 2147483647.0)));
+    EXPECT_TRUE(sameBits(whole, runGateway(a, M, N, 2147483646.5)));
+    // These truncate to the most negative integer: an empty window everywhere.
+    for (double w : {-2147483648.0, kNaN, 1e300, -1e300, kInf, -kInf, 2147483648.0, -2147483649.0}) {
+        EXPECT_TRUE(sameBits(zeros, runGateway(a, M, N, w))) << "w " << w;
+    }
+    a[10] = kNaN;  // an all-zero map ignores even NaN
+    EXPECT_TRUE(sameBits(zeros, runGateway(a, M, N, kNaN)));
+}
+
+TEST(WindowVarianceGateway, OnlyTheFirstWidthElementAndTheFirstTwoInputsCount)
+{
+    Arrays arrays;
+    const std::vector<double> a = randomValues(20, 8);
+    const mxArray* image = arrays.dbl(4, 5, a);
+    for (int nlhs : {0, 1}) {
+        Call call(mexFunction, nlhs, {image, arrays.dbl(1, 3, {3.0, 9.0, -7.0}), arrays.scalar(1.0), arrays.dbl(0, 0)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_FALSE(call.result.slotOverrun);
+        EXPECT_TRUE(sameBits(referenceVariance(a, 4, 5, 1), dataOf(call.output(0))));
+    }
+    EXPECT_TRUE(sameBits(a, dataOf(image)));  // the input is only read
+}
+
+TEST(WindowVarianceGateway, EmptyImagesGiveEmptyMapsOfTheSameShape)
+{
+    const std::pair<int, int> shapes[] = {{0, 0}, {0, 4}, {3, 0}};
+    for (const auto& shape : shapes) {
+        Arrays arrays;
+        Call call(mexFunction, 1, {arrays.dbl(shape.first, shape.second), arrays.scalar(3.0)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_EQ(static_cast<std::size_t>(shape.first), mxGetM(call.output(0)));
+        EXPECT_EQ(static_cast<std::size_t>(shape.second), mxGetN(call.output(0)));
+    }
+}
+
+TEST(WindowVarianceGateway, RefusesCallsOutsideTheContract)
+{
+    Arrays arrays;
+    const mxArray* image = arrays.dbl(3, 3, std::vector<double>(9, 1.0));
+    const mxArray* width = arrays.scalar(3.0);
+    struct Case {
+        const char* what;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no input", {}, "notEnoughInputs"},
+        {"no width", {image}, "notEnoughInputs"},
+        {"single image", {arrays.keep(standaloneCreateArray(3, 3, mxSINGLE_CLASS)), width}, "notRealDouble"},
+        {"int32 image", {arrays.keep(standaloneCreateArray(3, 3, mxINT32_CLASS)), width}, "notRealDouble"},
+        {"char image", {arrays.keep(standaloneCreateArray(1, 3, mxCHAR_CLASS)), width}, "notRealDouble"},
+        {"complex image", {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxCOMPLEX)), width},
+         "notRealDouble"},
+        {"sparse image", {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, true, 2)), width},
+         "notRealDouble"},
+        {"2^31 elements",
+         {arrays.keep(standaloneCreateArray(65536, 32768, mxDOUBLE_CLASS, mxREAL, false, 0, false)), width},
+         "tooLarge"},
+        {"empty width", {image, arrays.dbl(0, 0)}, "emptyParameter"},
+        {"empty 1x0 width", {image, arrays.dbl(1, 0)}, "emptyParameter"},
+        {"int32 width", {image, arrays.keep(standaloneCreateArray(1, 1, mxINT32_CLASS))}, "notRealDouble"},
+        {"logical width", {image, arrays.keep(standaloneCreateArray(1, 1, mxLOGICAL_CLASS))}, "notRealDouble"},
+        {"complex width", {image, arrays.keep(standaloneCreateArray(1, 1, mxDOUBLE_CLASS, mxCOMPLEX))},
+         "notRealDouble"},
+        {"cell width", {image, arrays.keep(standaloneCreateArray(1, 1, mxCELL_CLASS))}, "notRealDouble"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:windowVariance:") + c.reason))
+            << c.what;
+    }
+}

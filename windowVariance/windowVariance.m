@@ -1,0 +1,35 @@
+%WINDOWVARIANCE Local variance map over a square window clipped to the image.
+%   V = windowVariance(A, w) returns, for every element of the real double
+%   image A, the population variance of the values in the square window of
+%   side 2h+1 centred on it, where h = fix(w)/2 rounded toward zero (the
+%   fraction of w is dropped first, then the integer is halved). V has A's
+%   size. Only the first element of w is read.
+%
+%   Each window is summed column by column, each column top to bottom, into
+%   S1 (the values), S2 (their squares) and K (how many there are); then
+%   m = S1/K, p = (K*m)*m and V = (S2 - p)/K, in that order. The variance
+%   is not clamped, so rounding can leave a tiny negative value.
+%
+%   At the borders the window is clipped to the image: positions outside it
+%   are skipped, with no padding, so border elements use fewer values.
+%   Widths 4 and 5 give the same 5-by-5 window; -2 < w < 2 gives h = 0, so
+%   every element whose square is finite gives 0 (others give NaN). w <= -2,
+%   a NaN width or one beyond the 32-bit range gives an all-zero map. A NaN
+%   in a window makes that element NaN.
+%
+%   A is only read. Both inputs must be real, full double arrays.
+%
+%   Example:
+%      V = windowVariance([1 2 3; 4 5 6; 7 8 9], 3);
+%      V * 12
+%      % ans =
+%      %     30    35    30
+%      %     75    80    75
+%      %     30    35    30
+%
+%   See also peakStats, pyrHalve.
+
+function varargout = windowVariance(varargin) %#ok<STOUT,INUSD>
+  error('mapmex:windowVariance:notBuilt', ...
+        'the compiled windowVariance module is not on the path: run mapmex_build, then addpath the folder it names');
+end
