@@ -42,6 +42,9 @@ struct mxArray {
 namespace {
 
 constexpr std::size_t kGuardBytes = 64;
+// Larger requests fail the way a host's do when memory runs out: with an
+// error that unwinds the call (see kHostOutOfMemory).
+constexpr std::size_t kLargestAllocation = std::size_t(1) << 30;
 constexpr unsigned char kGuardByte = 0xA5;
 
 struct GuardedBuffer {
@@ -101,9 +104,17 @@ void setGuardPoison(const GuardedBuffer& buffer, bool poisoned)
 }
 #endif
 
+[[noreturn]] void outOfMemory(std::size_t bytes)
+{
+    mexErrMsgIdAndTxt(kHostOutOfMemory, "out of memory: %zu bytes were asked for", bytes);
+}
+
 // A zero-filled payload between two guard zones; the payload is 16-byte aligned.
 unsigned char* allocateGuarded(std::size_t bytes)
 {
+    if (bytes > kLargestAllocation) {
+        outOfMemory(bytes);
+    }
     unsigned char* base = static_cast<unsigned char*>(std::malloc(bytes + 2 * kGuardBytes));
     if (base == nullptr) {
         misuse("out of memory");
@@ -173,6 +184,10 @@ std::size_t elementBytesOf(mxClassID classId)
 mxArray* standaloneCreateArray(std::size_t rows, std::size_t cols, mxClassID classId, mxComplexity complexity,
                                bool sparse, std::size_t storedElements, bool backed)
 {
+    const std::size_t bytesNeeded = backed ? (sparse ? storedElements : rows * cols) * elementBytesOf(classId) : 0;
+    if (bytesNeeded > kLargestAllocation) {
+        outOfMemory(bytesNeeded);  // before anything is allocated, so nothing leaks
+    }
     mxArray* array = new mxArray();
     array->rows = rows;
     array->cols = cols;
@@ -362,7 +377,7 @@ GatewayResult standaloneCall(Gateway gateway, int nlhs, const std::vector<const 
     prhs.push_back(nullptr);  // a gateway reading one input too many meets a null
 
     const std::set<mxArray*> arraysBefore = liveArrays();
-    const std::size_t blocksBefore = liveBlocks().size();
+    const std::map<const void*, std::size_t> blocksBefore = liveBlocks();
 
     GatewayResult result;
     try {
@@ -378,11 +393,20 @@ GatewayResult standaloneCall(Gateway gateway, int nlhs, const std::vector<const 
             result.slotOverrun = true;
         }
     }
-    result.blocksLeft = liveBlocks().size() - blocksBefore;
+    result.blocksLeft = liveBlocks().size() - blocksBefore.size();
     result.guardsIntact = standaloneGuardsIntact();
     if (result.refused) {
         // A host frees what a failed call created; count it, since a refusal
         // is meant to come before anything exists.
+        std::vector<void*> blocks;
+        for (const auto& block : liveBlocks()) {
+            if (blocksBefore.count(block.first) == 0) {
+                blocks.push_back(const_cast<void*>(block.first));
+            }
+        }
+        for (void* block : blocks) {
+            mxFree(block);
+        }
         std::vector<mxArray*> created;
         for (mxArray* array : liveArrays()) {
             if (arraysBefore.count(array) == 0) {

@@ -88,6 +88,10 @@ std::size_t standaloneLiveArrays();
 // True when the guard zones of every live array and scratch block are intact.
 bool standaloneGuardsIntact();
 
+// The identifier of the error a host raises when an allocation fails; the
+// standalone host raises it for any request over 1 GiB.
+static constexpr char kHostOutOfMemory[] = "standalone:outOfMemory";
+
 typedef void (*Gateway)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 struct GatewayResult {
@@ -96,7 +100,8 @@ struct GatewayResult {
     std::string message;
     std::vector<mxArray*> outputs;     // one per slot handed to the gateway; nullptr where unset
     std::size_t arraysLeftOnRefusal = 0;  // arrays created before the refusal
-    std::size_t blocksLeft = 0;           // scratch blocks not freed by the call
+    std::size_t blocksLeft = 0;           // scratch blocks the call did not free (the host frees
+                                          // them after a refusal, as a real host does)
     bool slotOverrun = false;          // the gateway wrote past the slots it was given
     bool guardsIntact = true;          // no write outside any buffer
 };

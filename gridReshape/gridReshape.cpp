@@ -1,0 +1,78 @@
+// gridReshape: the first M*N elements of a source array laid out, column by
+// column, as a new M-by-N matrix. A plain linear copy, bit for bit.
+#include "mapmex.h"
+
+#include <cmath>
+#include <cstring>
+
+// ---- Kernel ----------------------------------------------------------------
+
+// Both buffers are column-major, so a linear copy puts source element r + c*M
+// at (r, c). memcpy keeps every bit pattern (signed zeros, NaN payloads).
+void copyToGrid(const double* source, int M, int N, double* destination)
+{
+    const long long count = static_cast<long long>(M) * N;
+    if (count <= 0) {
+        return;
+    }
+    std::memcpy(destination, source, static_cast<std::size_t>(count) * sizeof(double));
+}
+
+// ---- Gateway ---------------------------------------------------------------
+
+static constexpr char kName[] = "gridReshape";
+static constexpr long long kMaxIndex = 2147483647;
+
+// M and N are the truncations of their doubles; NaN, infinities and values
+// that truncate below 0 have no count, and 2^31 or more has no 32-bit one.
+static bool checkSide(double value, int position, const char* side)
+{
+    if (std::isnan(value) || std::isinf(value) || value <= -1.0) {
+        refuseCall(kName, "badSize", "input 2 (size) element %d (%s) is %g; expected a finite count, not negative",
+                   position, side, value);
+        return false;
+    }
+    if (value >= 2147483648.0) {
+        refuseCall(kName, "tooLarge", "input 2 (size) element %d (%s) is %.17g; expected a count below 2147483648",
+                   position, side, value);
+        return false;
+    }
+    return true;
+}
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
+{
+    (void)nlhs;
+    if (!checkInputCount(nrhs, 2, kName, "G = gridReshape(source, [M, N])") ||
+        !checkRealDouble(prhs[0], 1, "source", kName) || !checkRealDouble(prhs[1], 2, "size", kName)) {
+        return;
+    }
+    const mxArray* sourceArray = prhs[0];
+    const mxArray* sizeArray = prhs[1];
+    const std::size_t sizeHas = mxGetNumberOfElements(sizeArray);
+    if (sizeHas < 2) {
+        refuseCall(kName, "tooFewElements", "input 2 (size) has %zu element%s; expected two, [M, N]", sizeHas,
+                   sizeHas == 1 ? "" : "s");
+        return;
+    }
+    const double* size = mxGetPr(sizeArray);
+    if (!checkSide(size[0], 1, "rows M") || !checkSide(size[1], 2, "columns N")) {
+        return;
+    }
+    const int M = truncToInt32(size[0]);
+    const int N = truncToInt32(size[1]);
+    const long long count = static_cast<long long>(M) * N;
+    if (count > kMaxIndex) {
+        refuseCall(kName, "tooLarge", "input 2 (size) asks for %d-by-%d, %lld elements; at most 2147483647 are supported",
+                   M, N, count);
+        return;
+    }
+    const std::size_t sourceHas = mxGetNumberOfElements(sourceArray);
+    if (static_cast<long long>(sourceHas) < count) {
+        refuseCall(kName, "tooFewElements", "input 1 (source) has %zu elements; a %d-by-%d result needs %lld",
+                   sourceHas, M, N, count);
+        return;
+    }
+    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    copyToGrid(mxGetPr(sourceArray), M, N, mxGetPr(plhs[0]));
+}

@@ -1,0 +1,159 @@
+// stackFlatten: the valid part of each map of a padded stack, gathered into
+// one column vector. Every slot of the stack is shaped like map 0; a size
+// table gives each map's true rows and columns (its first two columns).
+#include "mapmex.h"
+
+#include <cmath>
+#include <cstring>
+
+// ---- Kernels ---------------------------------------------------------------
+
+// Length of the result: each map counts its size product, truncated after the
+// multiplication, so fractional sizes may count more than is copied.
+int packedLength(const double* sizes, int K)
+{
+    int N = 0;
+    for (int k = 0; k < K; ++k) {
+        N += truncToInt32(sizes[k] * sizes[K + k]);
+    }
+    return N;
+}
+
+// Copies the top-left trunc(rows_k) x trunc(cols_k) block of every slot, map
+// after map, column after column. The factors are truncated before they are
+// multiplied; slots advance by R*C whether or not the map is empty.
+void packMaps(const double* stack, const double* sizes, int K, double* result)
+{
+    if (K < 1) {
+        return;
+    }
+    const int R = truncToInt32(sizes[0]);
+    const int C = truncToInt32(sizes[K]);
+    const std::ptrdiff_t S = static_cast<std::ptrdiff_t>(R) * C;
+    const double* slot = stack;
+    double* out = result;
+    for (int k = 0; k < K; ++k, slot += S) {
+        const int r = truncToInt32(sizes[k]);
+        const int c = truncToInt32(sizes[K + k]);
+        if (r <= 0 || c <= 0) {
+            continue;
+        }
+        // memcpy moves bit patterns: NaN payloads and signed zeros stay as they are.
+        const std::size_t columnBytes = static_cast<std::size_t>(r) * sizeof(double);
+        for (int j = 0; j < c; ++j) {
+            std::memcpy(out, slot + static_cast<std::ptrdiff_t>(j) * R, columnBytes);
+            out += r;
+        }
+    }
+}
+
+// ---- Gateway ---------------------------------------------------------------
+
+static constexpr char kName[] = "stackFlatten";
+static constexpr long long kMaxIndex = 2147483647;
+
+// A size must be finite and not negative (a negative one would make the
+// length smaller than the copy) and below 2^31 to become a 32-bit count.
+static bool checkSize(double value, int row, int column)
+{
+    if (!(value >= 0.0) || std::isinf(value)) {
+        refuseCall(kName, "badSize",
+                   "input 2 (size table) entry (%d, %d), counted from 1, is %g; sizes must be finite and not negative",
+                   row + 1, column + 1, value);
+        return false;
+    }
+    if (value >= 2147483648.0) {
+        refuseCall(kName, "tooLarge",
+                   "input 2 (size table) entry (%d, %d), counted from 1, is %.17g; sizes must be below 2147483648",
+                   row + 1, column + 1, value);
+        return false;
+    }
+    return true;
+}
+
+// Everything packMaps and packedLength rely on, checked before the result
+// exists; all index arithmetic in 64 bits.
+static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K)
+{
+    const double* sizes = mxGetPr(table);
+    const long long tableNeeds = 2LL * K;
+    const std::size_t tableHas = mxGetNumberOfElements(table);
+    if (static_cast<long long>(tableHas) < tableNeeds) {
+        refuseCall(kName, "tooFewElements",
+                   "input 2 (size table) has %zu elements; its %d rows need two columns, %lld elements", tableHas, K,
+                   tableNeeds);
+        return false;
+    }
+    for (int k = 0; k < K; ++k) {
+        if (!checkSize(sizes[k], k, 0) || !checkSize(sizes[K + k], k, 1)) {
+            return false;
+        }
+    }
+    const int R = truncToInt32(sizes[0]);
+    const int C = truncToInt32(sizes[K]);
+    long long total = 0;
+    for (int k = 0; k < K; ++k) {
+        const int r = truncToInt32(sizes[k]);
+        const int c = truncToInt32(sizes[K + k]);
+        if (r > R || c > C) {
+            refuseCall(kName, "mapExceedsSlot",
+                       "input 2 (size table) row %d, counted from 1, gives a %d-by-%d map; it must fit the %d-by-%d "
+                       "slot set by row 1",
+                       k + 1, r, c, R, C);
+            return false;
+        }
+        const double product = sizes[k] * sizes[K + k];
+        if (product >= 2147483648.0) {  // its truncation would not fit
+            refuseCall(kName, "tooLarge",
+                       "input 2 (size table) row %d, counted from 1, gives %.17g elements; at most 2147483647 are "
+                       "supported",
+                       k + 1, product);
+            return false;
+        }
+        total += truncToInt32(product);
+    }
+    if (total > kMaxIndex) {
+        refuseCall(kName, "tooLarge",
+                   "input 2 (size table) gives %lld result elements in all; at most 2147483647 are supported", total);
+        return false;
+    }
+    const long long slotElements = static_cast<long long>(R) * C;
+    const long long stackNeeds = slotElements * K;
+    if (stackNeeds > kMaxIndex) {
+        refuseCall(kName, "tooLarge",
+                   "input 2 (size table) sets %d slots of %lld elements, %lld in all; at most 2147483647 are supported",
+                   K, slotElements, stackNeeds);
+        return false;
+    }
+    const std::size_t stackHas = mxGetNumberOfElements(stack);
+    if (static_cast<long long>(stackHas) < stackNeeds) {
+        refuseCall(kName, "tooFewElements", "input 1 (stack) has %zu elements; %d slots of %lld elements need %lld",
+                   stackHas, K, slotElements, stackNeeds);
+        return false;
+    }
+    return true;
+}
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
+{
+    (void)nlhs;
+    if (!checkInputCount(nrhs, 2, kName, "v = stackFlatten(stack, sizes)") ||
+        !checkRealDouble(prhs[0], 1, "stack", kName) || !checkRealDouble(prhs[1], 2, "size table", kName)) {
+        return;
+    }
+    const mxArray* stack = prhs[0];
+    const mxArray* table = prhs[1];
+    // Only the low 32 bits of the row count are used, as a signed int.
+    const int K = static_cast<int>(static_cast<uint32_t>(mxGetM(table)));
+    if (K < 1) {
+        plhs[0] = mxCreateDoubleMatrix_700(0, 1, mxREAL);
+        return;
+    }
+    if (!checkTableAndStack(stack, table, K)) {
+        return;
+    }
+    const double* sizes = mxGetPr(table);
+    const int N = packedLength(sizes, K);
+    plhs[0] = mxCreateDoubleMatrix_700(N, 1, mxREAL);
+    packMaps(mxGetPr(stack), sizes, K, mxGetPr(plhs[0]));
+}

@@ -1,0 +1,151 @@
+#include "test_support.h"
+
+void copyToGrid(const double* source, int M, int N, double* destination);
+
+namespace {
+
+std::vector<double> counting(std::size_t count, double first = 1.0)
+{
+    std::vector<double> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = first + static_cast<double>(i);
+    }
+    return values;
+}
+
+}  // namespace
+
+// ---- Kernel --------------------------------------------------------------------
+
+TEST(CopyToGrid, CopiesTheLeadingElementsBitForBit)
+{
+    std::vector<double> source = counting(9);
+    source[0] = nanWithPayload(0xABCDE);
+    source[1] = -0.0;
+    source[2] = -std::numeric_limits<double>::infinity();
+    source[3] = std::numeric_limits<double>::denorm_min();
+    const double sentinel = -5555.0;
+    std::vector<double> destination(8, sentinel);
+    copyToGrid(source.data(), 2, 3, destination.data());
+    EXPECT_TRUE(sameBits(source.data(), destination.data(), 6));
+    EXPECT_EQ(sentinel, destination[6]);  // elements past M*N are neither read nor written
+    EXPECT_EQ(sentinel, destination[7]);
+}
+
+TEST(CopyToGrid, EmptyShapesTouchNothing)
+{
+    double untouched[2] = {42.0, 42.0};
+    const std::pair<int, int> shapes[] = {{0, 5}, {4, 0}, {0, 0}};
+    for (const auto& shape : shapes) {
+        copyToGrid(nullptr, shape.first, shape.second, untouched);
+    }
+    EXPECT_EQ(42.0, untouched[0]);
+    EXPECT_EQ(42.0, untouched[1]);
+}
+
+// ---- Gateway -------------------------------------------------------------------
+
+TEST(GridReshapeGateway, LaysTheSourceOutColumnByColumn)
+{
+    Arrays arrays;
+    const struct {
+        const char* what;
+        std::size_t sourceRows, sourceCols;
+        std::vector<double> size;
+        bool sizeAsColumn;
+        std::size_t M, N;
+    } cases[] = {
+        {"size [2.7, 3.2] from a longer source", 1, 10, {2.7, 3.2}, false, 2, 3},
+        {"a 2x3 source read in its own order", 2, 3, {3, 2}, false, 3, 2},
+        {"only two elements of the size count", 4, 4, {2, 2, 99, -1}, false, 2, 2},
+        {"size as a column", 6, 1, {1, 6}, true, 1, 6},
+        {"-0.5 truncates to 0", 3, 3, {-0.5, 3}, false, 0, 3},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> source = counting(c.sourceRows * c.sourceCols);
+        const mxArray* sourceArray = arrays.dbl(c.sourceRows, c.sourceCols, source);
+        const mxArray* size = c.sizeAsColumn ? arrays.dbl(c.size.size(), 1, c.size) : arrays.dbl(1, c.size.size(), c.size);
+        Call call(mexFunction, 1, {sourceArray, size});
+        ASSERT_FALSE(call.result.refused) << c.what << ": " << call.result.message;
+        EXPECT_EQ(c.M, mxGetM(call.output(0))) << c.what;
+        EXPECT_EQ(c.N, mxGetN(call.output(0))) << c.what;
+        const std::vector<double> expected(source.begin(), source.begin() + c.M * c.N);
+        EXPECT_TRUE(sameBits(expected, dataOf(call.output(0)))) << c.what;
+        EXPECT_TRUE(sameBits(source, dataOf(sourceArray)));  // only read
+    }
+    // The 3x2 result of the 2x3 source: first column 1, 2, 3 and second 4, 5, 6.
+    Call call(mexFunction, 1, {arrays.dbl(2, 3, {1, 2, 3, 4, 5, 6}), arrays.dbl(1, 2, {3, 2})});
+    const std::vector<double> out = dataOf(call.output(0));
+    EXPECT_EQ(3.0, out[2]);  // (row 3, column 1)
+    EXPECT_EQ(4.0, out[3]);  // (row 1, column 2)
+}
+
+TEST(GridReshapeGateway, EmptyShapesReadNoSource)
+{
+    Arrays arrays;
+    const mxArray* unreadSource = arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    const std::pair<double, double> shapes[] = {{0, 5}, {4, 0}, {0, 0}, {0, 2147483647.0}};
+    for (const auto& shape : shapes) {
+        for (const mxArray* source : {unreadSource, arrays.dbl(0, 0)}) {
+            Call call(mexFunction, 1, {source, arrays.dbl(1, 2, {shape.first, shape.second})});
+            ASSERT_FALSE(call.result.refused) << call.result.message;
+            EXPECT_EQ(static_cast<std::size_t>(shape.first), mxGetM(call.output(0)));
+            EXPECT_EQ(static_cast<std::size_t>(shape.second), mxGetN(call.output(0)));
+            EXPECT_TRUE(call.result.guardsIntact);
+        }
+    }
+}
+
+TEST(GridReshapeGateway, ExtraInputsAndOutputCountsDoNotMatter)
+{
+    Arrays arrays;
+    const mxArray* source = arrays.dbl(1, 4, {1, 2, 3, 4});
+    for (int nlhs : {0, 1}) {
+        Call call(mexFunction, nlhs, {source, arrays.dbl(1, 2, {2, 2}), arrays.scalar(7), arrays.dbl(0, 0)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_TRUE(sameBits(std::vector<double>{1, 2, 3, 4}, dataOf(call.output(0))));
+        EXPECT_FALSE(call.result.slotOverrun);
+    }
+}
+
+TEST(GridReshapeGateway, RefusesCallsOutsideTheContract)
+{
+    Arrays arrays;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const mxArray* source = arrays.dbl(1, 6, counting(6));
+    auto size = [&](double M, double N) { return arrays.dbl(1, 2, {M, N}); };
+    struct Case {
+        const char* what;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no input", {}, "notEnoughInputs"},
+        {"one input", {source}, "notEnoughInputs"},
+        {"single source", {arrays.keep(standaloneCreateArray(1, 6, mxSINGLE_CLASS)), size(2, 3)}, "notRealDouble"},
+        {"int32 size", {source, arrays.keep(standaloneCreateArray(1, 2, mxINT32_CLASS))}, "notRealDouble"},
+        {"complex source", {arrays.keep(standaloneCreateArray(1, 6, mxDOUBLE_CLASS, mxCOMPLEX)), size(2, 3)},
+         "notRealDouble"},
+        {"sparse size", {source, arrays.keep(standaloneCreateArray(1, 2, mxDOUBLE_CLASS, mxREAL, true, 2))},
+         "notRealDouble"},
+        {"size of one element", {source, arrays.scalar(6)}, "tooFewElements"},
+        {"empty size", {source, arrays.dbl(0, 0)}, "tooFewElements"},
+        {"M = -1", {source, size(-1, 3)}, "badSize"},
+        {"N = -2.5", {source, size(2, -2.5)}, "badSize"},
+        {"M NaN", {source, size(nan, 3)}, "badSize"},
+        {"N inf", {source, size(2, inf)}, "badSize"},
+        {"M -inf", {source, size(-inf, 0)}, "badSize"},
+        {"M 2^31", {source, size(2147483648.0, 0)}, "tooLarge"},
+        {"N 1e300", {source, size(0, 1e300)}, "tooLarge"},
+        {"M*N 2^31", {source, size(65536, 32768)}, "tooLarge"},
+        {"M*N just past the limit", {source, size(46341, 46341)}, "tooLarge"},
+        {"source one short", {source, size(7, 1)}, "tooFewElements"},
+        {"source empty", {arrays.dbl(0, 0), size(1, 1)}, "tooFewElements"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:gridReshape:") + c.reason)) << c.what;
+    }
+    GatewayResult shortSource = standaloneCall(mexFunction, 1, {source, size(2.5, 4)});
+    EXPECT_EQ("input 1 (source) has 6 elements; a 2-by-4 result needs 8", shortSource.message);
+}

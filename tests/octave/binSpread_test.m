@@ -1,0 +1,90 @@
+% binSpread, called as a user calls it.
+
+%!test  # values 4 and 6 over bins [0 1] and [1 2 3]
+%! totals = binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5);
+%! assert(totals, [2; 4; 2; 2; 0]);
+
+%!test  # shares are added in value order: ((0 + 0.1) + 0.2) + 0.3
+%! t = binSpread([0.1; 0.2; 0.3], [0 1 0; 0 1 0; 0 1 0], 1);
+%! assert(t, (0.1 + 0.2) + 0.3);
+%! assert(typecast(t, 'uint64') - typecast(0.6, 'uint64'), uint64(1));
+
+%!test  # three shares of 1/3 in one bin give exactly 1
+%! assert(binSpread(1, [0 3 0 0 0], 1), 1);
+
+%!test  # counts truncate: below 1 adds nothing, 2.9 divides by 2 and reads two bins
+%! assert(binSpread([5; 7; 9], [0 0 0; 0 -1 1; 0 0.7 2], 3), [0; 0; 0]);
+%! assert(binSpread(6, [0 2.9 0 1 2], 3), [3; 3; 0]);
+
+%!test  # bins truncate toward zero, and a repeated bin takes a share per listing
+%! assert(binSpread(8, [0 2 3.7 -0.5], 4), [4; 0; 0; 4]);
+%! assert(binSpread(9, [0 3 1 0 1], 2), [3; 6]);
+
+%!test  # NaN spreads to its bins; +Inf meeting -Inf gives NaN
+%! t = binSpread([NaN; Inf; -Inf; 2], [0 2 0 1; 0 2 2 3; 0 1 3 0; 0 2 4 1], 6);
+%! assert(isnan(t'), [true true false true false false]);
+%! assert(t([3 5 6])', [Inf 1 0]);
+
+%!test  # empty values read no table; no bins give 0x1; bins are reset to +0
+%! assert(binSpread(zeros(0, 1), [], 3), zeros(3, 1));
+%! assert(size(binSpread([1; 2], [0 0; 0 -3], 0)), [0 1]);
+%! assert(size(binSpread([1; 2], [0 0; 0 -3], -0.5)), [0 1]);
+%! t = binSpread(1, [0 1 2], 3);
+%! assert(typecast(t, 'uint64'), typecast([0; 0; 1], 'uint64'));
+
+%!test  # the first table column, the values' columns and extra inputs have no effect
+%! a = binSpread([4; 6], [NaN 2 0 1 0; 1e300 3 1 2 3], 5.9, 'ignored');
+%! assert(a, [2; 4; 2; 2; 0]);
+%! assert(binSpread([5 7 9], [0 1 1], 2), [0; 5]);
+%! assert(binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], [4 -1 9]), [2; 4; 2; 2]);
+
+%!test  # help shows the H1 line and the example
+%! text = evalc('help binSpread');
+%! assert(! isempty(strfind(text, 'Share each value equally among listed bins')));
+%! assert(! isempty(strfind(text, 'binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5)')));
+
+%!test  # refusals name the value and its place, counted from 1
+%! try
+%!   binSpread([1; 2; 3; 4], [0 1 0; 0 0 0; 0 2 1; 0 1 2], 4);
+%!   error('not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:binSpread:tooFewElements');
+%!   assert(! isempty(strfind(err.message, 'has 12 elements; value 3 lists bins up to column 4 (counted from 1), which needs 15')));
+%! end
+%! try
+%!   binSpread([1; 2], [0 1 0 0; 0 2 1 7], 4);
+%!   error('not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:binSpread:outOfRange');
+%!   assert(! isempty(strfind(err.message, 'entry (2, 4), counted from 1, is bin 2 of value 2 and holds 7')));
+%! end
+
+%!error id=mapmex:binSpread:notEnoughInputs binSpread()
+%!error id=mapmex:binSpread:notEnoughInputs binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3])
+%!error id=mapmex:binSpread:notRealDouble binSpread(single([4; 6]), [0 1 0; 0 1 0], 5)
+%!error id=mapmex:binSpread:notRealDouble binSpread([4; 6], int8([0 1 0; 0 1 0]), 5)
+%!error id=mapmex:binSpread:notRealDouble binSpread([4; 6], [0 1 0; 0 1 0], true)
+%!error id=mapmex:binSpread:notRealDouble binSpread([4; 6], sparse([0 1 0; 0 1 0]), 5)
+%!error id=mapmex:binSpread:notRealDouble binSpread(complex([4; 6], 1), [0 1 0; 0 1 0], 5)
+%!error id=mapmex:binSpread:notRealDouble binSpread([4; 6], [0 1 0; 0 1 0], '5')
+%!error id=mapmex:binSpread:emptyParameter binSpread([4; 6], [0 1 0; 0 1 0], [])
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 1 0; 0 1 0], -1)
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 1 0; 0 1 0], NaN)
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 1 0; 0 1 0], Inf)
+%!error id=mapmex:binSpread:tooFewElements binSpread(zeros(3, 0), [0 1 0; 0 1 0; 0 1 0], 5)
+%!error id=mapmex:binSpread:tooFewElements binSpread([4; 6], [0; 0], 5)
+%!error id=mapmex:binSpread:tooFewElements binSpread([4; 6], [0 2 0 1; 0 4 1 2], 5)
+%!error id=mapmex:binSpread:tooFewElements binSpread([4; 6], [0 2^31-1 0; 0 0 0], 5)
+%!error id=mapmex:binSpread:outOfRange binSpread([4; 6], [0 1 5; 0 0 0], 5)
+%!error id=mapmex:binSpread:outOfRange binSpread([4; 6], [0 1 0 0; 0 2 1 -1], 5)
+%!error id=mapmex:binSpread:outOfRange binSpread([4; 6], [0 1 NaN; 0 0 0], 5)
+%!error id=mapmex:binSpread:outOfRange binSpread([4; 6], [0 1 0; 0 1 0], 0)
+
+%!test  # after every refusal Octave goes on and the module still works
+%! for bad = {{}, {single(1), [0 1 0], 1}, {1, [0 1 0], []}, {1, [0 1 0], -1}, {1, [0 3 0], 1}, {1, [0 1 9], 1}}
+%!   try
+%!     binSpread(bad{1}{:});
+%!   catch
+%!   end
+%! end
+%! assert(binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5), [2; 4; 2; 2; 0]);

@@ -1,0 +1,59 @@
+% gridReshape, called as a user calls it.
+
+%!test  # size [2.7, 3.2] gives 2x3 from the first six elements
+%! G = gridReshape(1:10, [2.7, 3.2]);
+%! assert(G, [1 3 5; 2 4 6]);
+
+%!test  # a 2x3 source is read in its own column-major order
+%! G = gridReshape([1 3 5; 2 4 6], [3 2]);
+%! assert(G, [1 4; 2 5; 3 6]);
+
+%!test  # empty shapes keep their shape and read nothing
+%! assert(size(gridReshape([], [0 5])), [0 5]);
+%! assert(size(gridReshape([], [4 0])), [4 0]);
+%! assert(size(gridReshape(rand(3), [0 0])), [0 0]);
+%! assert(size(gridReshape([], [-0.5 3])), [0 3]);
+
+%!test  # only the first two size elements count, in a row or a column
+%! assert(gridReshape(1:16, [2 2 99 -1]), [1 3; 2 4]);
+%! assert(gridReshape(1:6, [1; 6]), 1:6);
+
+%!test  # NaN payloads, -0 and infinities arrive bit for bit; the source is only read
+%! s = [typecast(uint64(0x7FF80000000BEEF), 'double'), -0, Inf, -Inf, 5e-324, 7];
+%! s0 = s;
+%! G = gridReshape(s, [3 2], 'ignored');
+%! assert(typecast(G(:), 'uint64'), typecast(s(:), 'uint64'));
+%! assert(typecast(s, 'uint64'), typecast(s0, 'uint64'));
+
+%!test  # help shows the H1 line
+%! text = evalc('help gridReshape');
+%! assert(! isempty(strfind(text, 'Lay the leading elements of an array out as an M-by-N matrix')));
+
+%!error id=mapmex:gridReshape:notEnoughInputs gridReshape()
+%!error id=mapmex:gridReshape:notEnoughInputs gridReshape(1:6)
+%!error id=mapmex:gridReshape:notRealDouble gridReshape(single(1:6), [2 3])
+%!error id=mapmex:gridReshape:notRealDouble gridReshape(1:6, int32([2 3]))
+%!error id=mapmex:gridReshape:notRealDouble gridReshape(complex(1:6, 1), [2 3])
+%!error id=mapmex:gridReshape:notRealDouble gridReshape(1:6, sparse([2 3]))
+%!error id=mapmex:gridReshape:notRealDouble gridReshape('abcdef', [2 3])
+%!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, 6)
+%!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, [])
+%!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, [7 1])
+%!error id=mapmex:gridReshape:tooFewElements gridReshape([], [1 1])
+%!error id=mapmex:gridReshape:badSize gridReshape(1:6, [-1 3])
+%!error id=mapmex:gridReshape:badSize gridReshape(1:6, [2 -2.5])
+%!error id=mapmex:gridReshape:badSize gridReshape(1:6, [NaN 3])
+%!error id=mapmex:gridReshape:badSize gridReshape(1:6, [2 Inf])
+%!error id=mapmex:gridReshape:badSize gridReshape(1:6, [-Inf 0])
+%!error id=mapmex:gridReshape:tooLarge gridReshape(1:6, [2^31 0])
+%!error id=mapmex:gridReshape:tooLarge gridReshape(1:6, [65536 32768])
+%!error id=mapmex:gridReshape:tooLarge gridReshape(1:6, [46341 46341])
+
+%!test  # after every refusal Octave goes on and the module still works
+%! for bad = {{}, {single(1), [1 1]}, {1:6, 6}, {1:6, [NaN 1]}, {1:6, [2^31 1]}, {1:6, [7 1]}}
+%!   try
+%!     gridReshape(bad{1}{:});
+%!   catch
+%!   end
+%! end
+%! assert(gridReshape(1:6, [2 3]), [1 3 5; 2 4 6]);

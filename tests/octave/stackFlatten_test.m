@@ -1,0 +1,84 @@
+% stackFlatten, called as a user calls it.
+
+%!test  # a 3x2x2 stack: slot 2's padding row (elements 8 and 11, from 0) is skipped
+%! stack = reshape(0:11, 3, 2, 2);
+%! v = stackFlatten(stack, [3 2; 2 2]);
+%! assert(v, [0; 1; 2; 3; 4; 5; 6; 7; 9; 10]);
+
+%!test  # one map filling its slot gives the stack in storage order
+%! stack = rand(4, 3);
+%! assert(stackFlatten(stack, [4 3]), stack(:));
+
+%!test  # an empty map adds nothing and the next map still starts at its own slot
+%! stack = reshape(0:11, 2, 2, 3);
+%! assert(stackFlatten(stack, [2 2; 0 2; 1 1]), [0; 1; 2; 3; 8]);
+%! assert(stackFlatten(stack, [2 2; 2 0; 2 1]), [0; 1; 2; 3; 8; 9]);
+
+%!test  # the length truncates the product, the copy the factors
+%! assert(stackFlatten([1 3; 2 4], [2.5 2]), [1; 2; 3; 4; 0]);
+%! assert(numel(stackFlatten(rand(3), [2.9 2.9])), 8);
+%! assert(stackFlatten(reshape(1:8, 2, 2, 2), [2.5 2; 1.9 2]), [1; 2; 3; 4; 5; 7; 0; 0]);
+
+%!test  # a table with no rows gives 0x1 whatever the stack
+%! assert(size(stackFlatten([], zeros(0, 2))), [0 1]);
+%! assert(size(stackFlatten(rand(3), zeros(0, 5))), [0 1]);
+%! assert(size(stackFlatten([], [0 4; 0 0])), [0 1]);
+
+%!test  # NaN payloads, -0 and infinities arrive bit for bit
+%! stack = reshape(1:8, 2, 2, 2);
+%! stack(1) = typecast(uint64(0x7FF80000000BEEF), 'double');
+%! stack(2) = -0;
+%! stack(6) = -Inf;
+%! v = stackFlatten(stack, [2 2; 2 1]);
+%! expected = stack([1 2 3 4 5 6]);
+%! assert(typecast(v, 'uint64'), typecast(expected(:), 'uint64'));
+
+%!test  # table columns past the second and extra inputs are ignored; the stack is only read
+%! stack = reshape(0:11, 3, 2, 2); stack0 = stack;
+%! v = stackFlatten(stack, [3 2 99 -1; 2 2 NaN 5], 'ignored');
+%! assert(v, [0; 1; 2; 3; 4; 5; 6; 7; 9; 10]);
+%! assert(stack, stack0);
+
+%!test  # help shows the H1 line
+%! text = evalc('help stackFlatten');
+%! assert(! isempty(strfind(text, 'Gather the valid parts of a padded stack of maps')));
+
+%!test  # a refusal names the map, counted from 1
+%! try
+%!   stackFlatten(reshape(1:12, 3, 2, 2), [3 2; 2 2; 1 3]);
+%!   error('not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:stackFlatten:mapExceedsSlot');
+%!   assert(! isempty(strfind(err.message, 'row 3, counted from 1, gives a 1-by-3 map')));
+%! end
+
+%!error id=mapmex:stackFlatten:notEnoughInputs stackFlatten()
+%!error id=mapmex:stackFlatten:notEnoughInputs stackFlatten(rand(3))
+%!error id=mapmex:stackFlatten:notRealDouble stackFlatten(single(rand(3)), [3 3])
+%!error id=mapmex:stackFlatten:notRealDouble stackFlatten(rand(3), int32([3 3]))
+%!error id=mapmex:stackFlatten:notRealDouble stackFlatten(rand(3), complex([3 3], 1))
+%!error id=mapmex:stackFlatten:notRealDouble stackFlatten(sparse(rand(3)), [3 3])
+%!error id=mapmex:stackFlatten:notRealDouble stackFlatten({rand(3)}, [3 3])
+%!error id=mapmex:stackFlatten:notRealDouble stackFlatten(rand(3), true(1, 2))
+%!error id=mapmex:stackFlatten:tooFewElements stackFlatten(rand(12, 1), [3; 2])
+%!error id=mapmex:stackFlatten:tooFewElements stackFlatten(rand(11, 1), [3 2; 2 2])
+%!error id=mapmex:stackFlatten:tooFewElements stackFlatten([], [1 1])
+%!error id=mapmex:stackFlatten:badSize stackFlatten(rand(12, 1), [3 2; -1 2])
+%!error id=mapmex:stackFlatten:badSize stackFlatten(rand(12, 1), [3 2; -0.5 2])
+%!error id=mapmex:stackFlatten:badSize stackFlatten(rand(12, 1), [3 2; 2 NaN])
+%!error id=mapmex:stackFlatten:badSize stackFlatten(rand(12, 1), [Inf 2])
+%!error id=mapmex:stackFlatten:tooLarge stackFlatten(rand(12, 1), [2^31 0])
+%!error id=mapmex:stackFlatten:tooLarge stackFlatten(rand(12, 1), [65536 32768])
+%!error id=mapmex:stackFlatten:tooLarge stackFlatten(rand(12, 1), [32768 32768; 32768 32768])
+%!error id=mapmex:stackFlatten:tooLarge stackFlatten(rand(12, 1), [46340 46340; 0 0])
+%!error id=mapmex:stackFlatten:mapExceedsSlot stackFlatten(rand(12, 1), [3 2; 4 1])
+%!error id=mapmex:stackFlatten:mapExceedsSlot stackFlatten(rand(12, 1), [3 2; 1 3])
+
+%!test  # after every refusal Octave goes on and the module still works
+%! for bad = {{}, {single(1), 1}, {rand(3), [3; 3]}, {rand(3), [-1 1]}, {[], [1 1]}}
+%!   try
+%!     stackFlatten(bad{1}{:});
+%!   catch
+%!   end
+%! end
+%! assert(stackFlatten(reshape(0:11, 3, 2, 2), [3 2; 2 2]), [0; 1; 2; 3; 4; 5; 6; 7; 9; 10]);

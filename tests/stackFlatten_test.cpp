@@ -1,0 +1,283 @@
+#include "test_support.h"
+
+int packedLength(const double* sizes, int K);
+void packMaps(const double* stack, const double* sizes, int K, double* result);
+
+namespace {
+
+// Stack elements 100, 101, ...: a result element names the stack element it came from.
+std::vector<double> numberedStack(std::size_t count)
+{
+    std::vector<double> stack(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        stack[i] = 100.0 + static_cast<double>(i);
+    }
+    return stack;
+}
+
+std::vector<double> fromStack(const std::vector<double>& stack, const std::vector<int>& elements)
+{
+    std::vector<double> out;
+    for (int e : elements) {
+        out.push_back(stack[e]);
+    }
+    return out;
+}
+
+// Column-major K-by-2 table from its rows.
+std::vector<double> tableOf(const std::vector<std::pair<double, double>>& rows)
+{
+    std::vector<double> table(rows.size() * 2);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        table[k] = rows[k].first;
+        table[rows.size() + k] = rows[k].second;
+    }
+    return table;
+}
+
+// Runs both kernels into a zero-filled buffer followed by sentinels, checks
+// that nothing past the length was written, and returns the result.
+std::vector<double> flatten(const std::vector<double>& stack, const std::vector<double>& table, int K)
+{
+    const int N = packedLength(table.data(), K);
+    EXPECT_GE(N, 0);
+    const double sentinel = -7777.0;
+    std::vector<double> buffer(static_cast<std::size_t>(N) + 4, sentinel);
+    std::fill(buffer.begin(), buffer.begin() + N, 0.0);
+    packMaps(stack.data(), table.data(), K, buffer.data());
+    for (std::size_t i = N; i < buffer.size(); ++i) {
+        EXPECT_EQ(sentinel, buffer[i]) << "written past the result at " << i;
+    }
+    buffer.resize(N);
+    return buffer;
+}
+
+int trunc32(double x)
+{
+    return static_cast<int>(std::lrint(std::trunc(x)));  // test inputs stay well inside the 32-bit range
+}
+
+// The rule as a plain loop: length from truncated products, copy from
+// truncated factors, every slot R*C elements after the previous one.
+std::vector<double> referenceFlatten(const std::vector<double>& stack, const std::vector<double>& table, int K)
+{
+    long long N = 0;
+    for (int k = 0; k < K; ++k) {
+        N += trunc32(table[k] * table[K + k]);
+    }
+    std::vector<double> out(N, 0.0);
+    const int R = trunc32(table[0]);
+    const int C = trunc32(table[K]);
+    std::size_t o = 0;
+    for (int k = 0; k < K; ++k) {
+        for (int j = 0; j < trunc32(table[K + k]); ++j) {
+            for (int i = 0; i < trunc32(table[k]); ++i) {
+                out[o++] = stack[static_cast<std::size_t>(k) * R * C + static_cast<std::size_t>(j) * R + i];
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- Kernels -------------------------------------------------------------------
+
+TEST(PackedLength, SumsTruncatedProducts)
+{
+    const struct {
+        std::vector<std::pair<double, double>> rows;
+        int expected;
+    } cases[] = {
+        {{{3, 2}, {2, 2}}, 10},
+        {{{2.5, 2}}, 5},          // the product is truncated, not the factors
+        {{{2.9, 2.9}}, 8},        // 8.41
+        {{{2, 2}, {0, 2}, {1, 1}}, 5},
+        {{{4, 3}, {0.5, 3}, {3, 0.5}}, 14},  // 12 + 1 + 1
+        {{{1e4, 1e5}}, 1000000000},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> table = tableOf(c.rows);
+        EXPECT_EQ(c.expected, packedLength(table.data(), static_cast<int>(c.rows.size())));
+    }
+    EXPECT_EQ(0, packedLength(nullptr, 0));
+    EXPECT_EQ(0, packedLength(nullptr, -3));
+}
+
+TEST(PackMaps, WorkedStacks)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, double>> rows;
+        std::size_t stackElements;
+        std::vector<int> expectedElements;  // -1: left at 0
+    } cases[] = {
+        {"one map filling its slot", {{3, 4}}, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"3x2x2, padding row of slot 1 skipped", {{3, 2}, {2, 2}}, 12, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10}},
+        {"empty map still advances a slot", {{2, 2}, {0, 2}, {1, 1}}, 12, {0, 1, 2, 3, 8}},
+        {"map with rows but no columns", {{2, 2}, {2, 0}, {2, 1}}, 12, {0, 1, 2, 3, 8, 9}},
+        {"sizes 2.5 and 2", {{2.5, 2}}, 4, {0, 1, 2, 3, -1}},
+        {"fractional sizes leave zeros at the very end", {{2.5, 2}, {1.9, 2}}, 8, {0, 1, 2, 3, 4, 6, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> stack = numberedStack(c.stackElements);
+        std::vector<double> expected;
+        for (int e : c.expectedElements) {
+            expected.push_back(e < 0 ? 0.0 : stack[e]);
+        }
+        EXPECT_TRUE(sameBits(expected, flatten(stack, tableOf(c.rows), static_cast<int>(c.rows.size()))))
+            << c.what;
+    }
+}
+
+TEST(PackMaps, CopiesBitPatterns)
+{
+    std::vector<double> stack = numberedStack(8);
+    stack[0] = nanWithPayload(0xBEEF);
+    stack[1] = -0.0;
+    stack[4] = -std::numeric_limits<double>::infinity();
+    stack[5] = std::numeric_limits<double>::denorm_min();
+    const std::vector<double> result = flatten(stack, tableOf({{2, 2}, {2, 1}}), 2);
+    EXPECT_TRUE(sameBits(fromStack(stack, {0, 1, 2, 3, 4, 5}), result));
+    EXPECT_EQ(bitsOf(-0.0), bitsOf(result[1]));
+}
+
+TEST(PackMaps, ColumnsPastTheSecondAndAnEmptyTableAreNotRead)
+{
+    const std::vector<double> stack = numberedStack(12);
+    // A 2-by-4 table: columns 3 and 4 hold what would change the result if read.
+    const std::vector<double> wide = {3, 2, 2, 2, 1e9, -5, std::numeric_limits<double>::quiet_NaN(), 7};
+    EXPECT_EQ(10, packedLength(wide.data(), 2));
+    EXPECT_TRUE(sameBits(fromStack(stack, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10}), flatten(stack, wide, 2)));
+
+    double untouched[2] = {42.0, 42.0};
+    packMaps(nullptr, nullptr, 0, untouched);
+    packMaps(nullptr, nullptr, -1, untouched);
+    EXPECT_EQ(42.0, untouched[0]);
+    EXPECT_EQ(42.0, untouched[1]);
+}
+
+TEST(PackMaps, RandomStacksFollowThePlainLoop)
+{
+    std::mt19937 generator(2024);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int K = 1 + static_cast<int>(generator() % 6);
+        const double rows0 = static_cast<double>(generator() % 7) + (trial % 3 == 0 ? 0.75 : 0.0);
+        const double cols0 = static_cast<double>(generator() % 7) + (trial % 5 == 0 ? 0.5 : 0.0);
+        const int R = trunc32(rows0), C = trunc32(cols0);
+        std::vector<double> table(2 * K);
+        table[0] = rows0;
+        table[K] = cols0;
+        for (int k = 1; k < K; ++k) {
+            // Up to the slot, sometimes with a fraction that truncates back into it.
+            table[k] = static_cast<double>(generator() % (R + 1)) + (generator() % 4 == 0 ? 0.9 : 0.0);
+            table[K + k] = static_cast<double>(generator() % (C + 1)) + (generator() % 4 == 0 ? 0.3 : 0.0);
+            table[k] = std::min(table[k], rows0);
+            table[K + k] = std::min(table[K + k], cols0);
+        }
+        const std::vector<double> stack = randomValues(static_cast<std::size_t>(K) * R * C, trial);
+        EXPECT_TRUE(sameBits(referenceFlatten(stack, table, K), flatten(stack, table, K))) << "trial " << trial;
+    }
+}
+
+// ---- Gateway -------------------------------------------------------------------
+
+TEST(StackFlattenGateway, GivesAColumnOfTheTableLength)
+{
+    Arrays arrays;
+    const std::vector<double> stack = numberedStack(12);
+    // A 3x2x2 stack arrives with its pages side by side: data order is all that counts.
+    const mxArray* stackArray = arrays.dbl(3, 4, stack);
+    const mxArray* table = arrays.dbl(2, 2, tableOf({{3, 2}, {2, 2}}));
+    for (int nlhs : {0, 1}) {
+        Call call(mexFunction, nlhs, {stackArray, table, arrays.scalar(1.0)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_EQ(10u, mxGetM(call.output(0)));
+        EXPECT_EQ(1u, mxGetN(call.output(0)));
+        EXPECT_TRUE(sameBits(fromStack(stack, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10}), dataOf(call.output(0))));
+    }
+    EXPECT_TRUE(sameBits(stack, dataOf(stackArray)));  // the stack is only read
+
+    Call fractional(mexFunction, 1, {arrays.dbl(2, 2, numberedStack(4)), arrays.dbl(1, 2, {2.5, 2})});
+    EXPECT_TRUE(sameBits(std::vector<double>{100, 101, 102, 103, 0}, dataOf(fractional.output(0))));
+}
+
+TEST(StackFlattenGateway, ATableWithNoRowsGivesZeroByOneAndReadsNothing)
+{
+    Arrays arrays;
+    // An unbacked stack: any read of it would show in the guards and sanitizers.
+    const mxArray* unreadStack = arrays.keep(standaloneCreateArray(5, 5, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    for (const mxArray* table : {arrays.dbl(0, 2), arrays.dbl(0, 0), arrays.dbl(0, 7)}) {
+        Call call(mexFunction, 1, {unreadStack, table});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_EQ(0u, mxGetM(call.output(0)));
+        EXPECT_EQ(1u, mxGetN(call.output(0)));
+        EXPECT_TRUE(call.result.guardsIntact);
+    }
+    // Maps that are all empty: a 0-by-1 result too, from an empty stack.
+    Call empty(mexFunction, 1, {arrays.dbl(0, 0), arrays.dbl(2, 2, tableOf({{0, 3}, {0, 0}}))});
+    ASSERT_FALSE(empty.result.refused) << empty.result.message;
+    EXPECT_EQ(0u, mxGetM(empty.output(0)));
+    EXPECT_EQ(1u, mxGetN(empty.output(0)));
+}
+
+TEST(StackFlattenGateway, RefusesCallsOutsideTheContract)
+{
+    Arrays arrays;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const mxArray* stack12 = arrays.dbl(12, 1, numberedStack(12));
+    const mxArray* table = arrays.dbl(2, 2, tableOf({{3, 2}, {2, 2}}));
+    // Claims 2^31 elements without holding any; refused before its data is touched.
+    const mxArray* hugeStack = arrays.keep(standaloneCreateArray(65536, 32767, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    auto sizes = [&](const std::vector<std::pair<double, double>>& rows) {
+        return arrays.dbl(rows.size(), 2, tableOf(rows));
+    };
+    struct Case {
+        const char* what;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no input", {}, "notEnoughInputs"},
+        {"one input", {stack12}, "notEnoughInputs"},
+        {"single stack", {arrays.keep(standaloneCreateArray(12, 1, mxSINGLE_CLASS)), table}, "notRealDouble"},
+        {"int32 table", {stack12, arrays.keep(standaloneCreateArray(2, 2, mxINT32_CLASS))}, "notRealDouble"},
+        {"complex table", {stack12, arrays.keep(standaloneCreateArray(2, 2, mxDOUBLE_CLASS, mxCOMPLEX))},
+         "notRealDouble"},
+        {"sparse stack", {arrays.keep(standaloneCreateArray(12, 1, mxDOUBLE_CLASS, mxREAL, true, 2)), table},
+         "notRealDouble"},
+        {"single-column table", {stack12, arrays.dbl(2, 1, {3, 2})}, "tooFewElements"},
+        {"negative rows", {stack12, sizes({{3, 2}, {-1, 2}})}, "badSize"},
+        {"rows -0.5", {stack12, sizes({{3, 2}, {-0.5, 2}})}, "badSize"},
+        {"NaN columns", {stack12, sizes({{3, 2}, {2, nan}})}, "badSize"},
+        {"infinite first row", {stack12, sizes({{inf, 2}})}, "badSize"},
+        {"-inf columns", {stack12, sizes({{3, -inf}})}, "badSize"},
+        {"rows 2^31", {stack12, sizes({{2147483648.0, 0}})}, "tooLarge"},
+        {"map taller than slot", {stack12, sizes({{3, 2}, {4, 1}})}, "mapExceedsSlot"},
+        {"map wider than slot", {stack12, sizes({{3, 2}, {1, 3}})}, "mapExceedsSlot"},
+        {"product 2^31", {hugeStack, sizes({{65536, 32768}})}, "tooLarge"},
+        {"products summing to 2^31", {hugeStack, sizes({{32768, 32768}, {32768, 32768}})}, "tooLarge"},
+        {"two slots beyond 2^31 - 1", {hugeStack, sizes({{46340, 46340}, {0, 0}})}, "tooLarge"},
+        {"stack one element short", {arrays.dbl(11, 1, numberedStack(11)), table}, "tooFewElements"},
+        {"empty stack", {arrays.dbl(0, 0), sizes({{1, 1}})}, "tooFewElements"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:stackFlatten:") + c.reason))
+            << c.what;
+    }
+}
+
+TEST(StackFlattenGateway, RefusalsNameTheEntryCountedFromOne)
+{
+    Arrays arrays;
+    const mxArray* stack = arrays.dbl(12, 1, numberedStack(12));
+    GatewayResult slot = standaloneCall(mexFunction, 1, {stack, arrays.dbl(3, 2, tableOf({{3, 2}, {2, 2}, {1, 3}}))});
+    EXPECT_EQ("input 2 (size table) row 3, counted from 1, gives a 1-by-3 map; it must fit the 3-by-2 slot set by row 1",
+              slot.message);
+    GatewayResult size = standaloneCall(mexFunction, 1, {stack, arrays.dbl(2, 2, tableOf({{3, 2}, {2, -4}}))});
+    EXPECT_EQ("input 2 (size table) entry (2, 2), counted from 1, is -4; sizes must be finite and not negative",
+              size.message);
+    GatewayResult shortStack = standaloneCall(mexFunction, 1, {arrays.dbl(1, 5), arrays.dbl(2, 2, tableOf({{3, 2}, {2, 2}}))});
+    EXPECT_EQ("input 1 (stack) has 5 elements; 2 slots of 6 elements need 12", shortStack.message);
+}
