@@ -1,0 +1,38 @@
+%PAIRLINKS Weights of all ordered node pairs, written in place into a target.
+%   pairLinks(VALUES, FACTORS, W, RULE) gives every ordered pair of the n
+%   nodes a weight and stores it in W(r, c), for the row node r and the
+%   column node c. VALUES holds one value per node, v(r): n is its row
+%   count, and only its first column is used. FACTORS holds one factor per
+%   pair, F(r, c). RULE is a number, truncated toward zero, that selects:
+%      1   W(r, c) = F(r, c) * v(r)
+%      2   W(r, c) = abs(v(r) - v(c)) * F(r, c)
+%      3   W(r, c) = abs(log(v(r) / v(c))) * F(r, c)
+%      4   W(r, c) = F(r, c) / (abs(v(r) - v(c)) + 1e-12)
+%   each operation rounded to double in the order written. Any other rule
+%   code (0, 5, -3, 0.7, NaN, ...) leaves W as it was. Every pair is
+%   computed, the diagonal included, with no symmetry shortcut; division by
+%   zero, log of zero or of a negative number, Inf and NaN give the IEEE 754
+%   results (rule 4 gives F(r, c) / 1e-12 for equal values, not Inf).
+%
+%   pairLinks returns nothing: it changes W in place. W is addressed as an
+%   n-by-n matrix whatever its own shape, and must hold at least n*n
+%   elements; FACTORS too. Every variable that shares W's data changes with
+%   it, and so can a constant written in the code (W = [0 0; 0 0]) whose
+%   data W still shares, which then holds the weights the next time that
+%   line runs: give W a matrix of its own, e.g. from zeros(n). Passing
+%   the same matrix as FACTORS and W is fine: each factor is read before
+%   its weight replaces it. VALUES must not share data with W. Requesting
+%   an output is an error, and so are calls that would read or write
+%   outside the arrays; a refused call leaves W unchanged. All inputs must
+%   be real, full double arrays.
+%
+%   Example:
+%      W = zeros(2); B = W;               % B shares W's data
+%      pairLinks([1; 3], ones(2), W, 2)   % now W and B are both [0 2; 2 0]
+%
+%   See also sumToOne.
+
+function pairLinks(varargin) %#ok<INUSD>
+  error('mapmex:pairLinks:notBuilt', ...
+        'the compiled pairLinks module is not on the path: run mapmex_build, then addpath the folder it names');
+end

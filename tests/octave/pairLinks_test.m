@@ -1,0 +1,201 @@
+% pairLinks, called as a user calls it.
+
+%!function W = linksByRule(v, F, rule)
+%!  % Every pair straight from the rule table. Octave's log of a negative
+%!  % number is complex, where the C library's gives NaN.
+%!  n = rows(v);
+%!  W = zeros(n);
+%!  for c = 1:n
+%!    for r = 1:n
+%!      f = F(r, c);
+%!      switch rule
+%!        case 1
+%!          W(r, c) = f * v(r);
+%!        case 2
+%!          W(r, c) = abs(v(r) - v(c)) * f;
+%!        case 3
+%!          q = v(r) / v(c);
+%!          if q < 0
+%!            l = NaN;
+%!          else
+%!            l = log(q);
+%!          end
+%!          W(r, c) = abs(l) * f;
+%!        case 4
+%!          W(r, c) = f / (abs(v(r) - v(c)) + 1e-12);
+%!      end
+%!    end
+%!  end
+%!endfunction
+
+%!function assertSameBits(observed, expected)
+%!  % NaN where NaN is expected; every other element bit for bit.
+%!  assert(size(observed), size(expected));
+%!  assert(isnan(observed), isnan(expected));
+%!  keep = ! isnan(expected);
+%!  assert(typecast(observed(keep), 'uint64'), typecast(expected(keep), 'uint64'));
+%!endfunction
+
+%!shared v, F
+%! v = [2.5; -3; 0; Inf; -Inf; NaN; 1e-300; 7; -0; 0.1];
+%! F = reshape(mod((1:100) * 7.3, 19) - 9, 10, 10);
+%! F(2, 1) = 0; F(4, 3) = 0; F(1, 4) = 0; F(5, 5) = -0; F(6, 2) = Inf; F(7, 8) = NaN;
+
+%!test  # every rule on zero, negative, infinite and NaN node values and zero factors
+%! for rule = 1:4
+%!   W = zeros(10);
+%!   pairLinks(v, F, W, rule);
+%!   assertSameBits(W, linksByRule(v, F, rule));
+%! end
+
+%!test  # worked by hand: F = [1 2; 3 4], v = [2; -3]
+%! F2 = [1 2; 3 4];
+%! W = zeros(2); pairLinks([2; -3], F2, W, 1); assert(W, [2 4; -9 -12]);
+%! W = zeros(2); pairLinks([2; -3], F2, W, 2); assert(W, [0 10; 15 0]);
+%! W = zeros(2); pairLinks([2; -3], F2, W, 4); assert(W, [1e12, 2/(5 + 1e-12); 3/(5 + 1e-12), 4/1e-12]);
+%! W = zeros(2); pairLinks([4; 2], F2, W, 3); assert(W, [0, 2*log(2); 3*log(2), 0]);
+
+%!test  # the diagonal and rule 4's 1e-12
+%! d = [3; 0.5; 6];
+%! Fd = ones(3) + diag(d - 1);
+%! vd = [2.5; -4; 0];
+%! W = zeros(3); pairLinks(vd, Fd, W, 1); assert(diag(W), d .* vd);
+%! W = zeros(3); pairLinks(vd, Fd, W, 2); assert(typecast(diag(W), 'uint64'), typecast(zeros(3, 1), 'uint64'));
+%! W = zeros(3); pairLinks(vd, Fd, W, 3); assertSameBits(diag(W), [0; 0; NaN]);
+%! W = zeros(3); pairLinks(vd, Fd, W, 4); assert(diag(W), d / 1e-12);
+%! W = zeros(2); pairLinks([1; 1], ones(2), W, 4); assert(W, 1e12 * ones(2));
+%! W = zeros(2); pairLinks([1; 0], ones(2), W, 4); assert(W, [1e12, 1/(1 + 1e-12); 1/(1 + 1e-12), 1e12]);
+%! assert(1/(1 + 1e-12) != 1);
+
+%!test  # zeros and infinities give the IEEE 754 results
+%! W = zeros(2); pairLinks([2; 0], ones(2), W, 3); assert(W(1, 2), Inf);
+%! W = zeros(2); pairLinks([0; 2], ones(2), W, 3); assert(W(1, 2), Inf);
+%! W = zeros(2); pairLinks([0; 0], ones(2), W, 3); assert(isnan(W(1, 2)));
+%! W = zeros(2); pairLinks([2; -2], ones(2), W, 3); assert(isnan(W(1, 2)));
+%! W = zeros(2); pairLinks([2; 0], [1 0; 1 1], W, 3); assert(isnan(W(1, 2)));
+%! W = zeros(2); pairLinks([Inf; 1], [0 1; 1 1], W, 1); assert(isnan(W(1, 1)));
+%! W = zeros(2); pairLinks([Inf; 1], [1 0; 1 1], W, 2); assert(isnan(W(1, 2)));
+%! W = zeros(2); pairLinks([Inf; 1], [1 -3; 1 1], W, 4); assert(typecast(W(1, 2), 'uint64'), typecast(-0, 'uint64'));
+
+%!test  # rule codes truncate toward zero; other codes leave the target as it was
+%! vr = [1; 3; -2];
+%! Fr = magic(3) / 7;
+%! W = zeros(3); pairLinks(vr, Fr, W, 2.9); assertSameBits(W, linksByRule(vr, Fr, 2));
+%! W = zeros(3); pairLinks(vr, Fr, W, [4.5 1 1]); assertSameBits(W, linksByRule(vr, Fr, 4));
+%! for code = {0.7, -0.5, 0, 5, -3, NaN, Inf, -Inf, 2^32 + 2}
+%!   W = 5 * ones(3);
+%!   pairLinks(vr, Fr, W, code{1});
+%!   assert(W, 5 * ones(3));
+%! end
+
+%!test  # a row of node values is one node: only W(1, 1) is written
+%! W = 5 * ones(3);
+%! pairLinks([3 9 9 9], [2 5; 5 5], W, 1);
+%! expected = 5 * ones(3); expected(1) = 6;
+%! assert(W, expected);
+
+%!test  # the target is addressed as n-by-n whatever its shape; elements past n*n stay
+%! vr = [1; 4; -2];
+%! Fr = magic(3);
+%! W = 5 * ones(2, 5);
+%! pairLinks([vr, [50; 60; 70]], [Fr(:); 1e300; 1e300]', W, 2);
+%! expected = linksByRule(vr, Fr, 2);
+%! assert(W, reshape([expected(:); 5], 2, 5));
+
+%!test  # no node values: nothing is written
+%! W = 5 * ones(2);
+%! pairLinks(zeros(0, 3), [], W, 1);
+%! pairLinks([], [], W, 2);
+%! assert(W, 5 * ones(2));
+
+%!test  # the same array as factors and target: each element from its own factor
+%! vr = [1.5; -2; 4; 0.25];
+%! for rule = 1:4
+%!   W = magic(4) / 3;
+%!   pairLinks(vr, W, W, rule);
+%!   assertSameBits(W, linksByRule(vr, magic(4) / 3, rule));
+%! end
+
+%!test  # in place: every variable sharing the target's data sees the weights
+%! W = zeros(2);
+%! B = W;
+%! pairLinks([1; 3], ones(2), W, 2);
+%! assert(W, [0 2; 2 0]);
+%! assert(B, [0 2; 2 0]);
+
+%!test  # the target of a caller's variable, passed on through a function
+%! W = zeros(2);
+%! fill = @(target) pairLinks([1; 3], ones(2), target, 2);
+%! fill(W);
+%! assert(W, [0 2; 2 0]);
+
+%!test  # acceptance: a target one element short is refused and left unchanged
+%! W = 5 * ones(1, 8);
+%! try
+%!   pairLinks([1; 2; 3], ones(3), W, 1);
+%!   error('the call was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:pairLinks:tooFewElements');
+%!   assert(! isempty(strfind(err.message, 'input 3 (target) has 8 elements; 3 node values need 9')));
+%! end
+%! assert(W, 5 * ones(1, 8));
+
+%!test  # every refused call leaves every input unchanged
+%! vr = [1; 2; 3]; Fr = magic(3); W = 5 * ones(3);
+%! calls = {@() pairLinks(vr, Fr, W), 'notEnoughInputs'; ...
+%!          @() pairLinks(vr, single(Fr), W, 1), 'notRealDouble'; ...
+%!          @() pairLinks(vr, Fr, W, []), 'emptyParameter'; ...
+%!          @() pairLinks(vr, Fr(1:8), W, 2), 'tooFewElements'; ...
+%!          @() pairLinks([vr; 4], Fr, W, 2), 'tooFewElements'; ...
+%!          @() pairLinks(zeros(3, 0), Fr, W, 1), 'tooFewElements'};
+%! for i = 1:rows(calls)
+%!   try
+%!     calls{i, 1}();
+%!     error('call %d was not refused', i);
+%!   catch err
+%!     assert(err.identifier, ['mapmex:pairLinks:' calls{i, 2}]);
+%!   end
+%! end
+%! try
+%!   x = pairLinks(vr, Fr, W, 1);
+%!   error('the call with an output was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:pairLinks:outputNotSupported');
+%! end
+%! assert(vr, [1; 2; 3]);
+%! assert(Fr, magic(3));
+%! assert(W, 5 * ones(3));
+
+%!test  # help shows the H1 line and says the target changes in place
+%! text = evalc('help pairLinks');
+%! assert(! isempty(strfind(text, 'Weights of all ordered node pairs, written in place')));
+%! assert(! isempty(strfind(text, 'changes W in place')));
+
+%!error id=mapmex:pairLinks:outputNotSupported x = pairLinks([1; 2], ones(2), zeros(2), 1);
+%!error id=mapmex:pairLinks:notEnoughInputs pairLinks()
+%!error id=mapmex:pairLinks:notEnoughInputs pairLinks([1; 2], ones(2), zeros(2))
+%!error id=mapmex:pairLinks:notRealDouble pairLinks(single([1; 2]), ones(2), zeros(2), 1)
+%!error id=mapmex:pairLinks:notRealDouble pairLinks([1; 2], int32(ones(2)), zeros(2), 1)
+%!error id=mapmex:pairLinks:notRealDouble pairLinks([1; 2], ones(2), true(2), 1)
+%!error id=mapmex:pairLinks:notRealDouble pairLinks([1; 2], ones(2), zeros(2), '1')
+%!error id=mapmex:pairLinks:notRealDouble pairLinks([1; 2], ones(2), {zeros(2)}, 1)
+%!error id=mapmex:pairLinks:notRealDouble pairLinks([1; 2], ones(2), complex(zeros(2), 1), 1)
+%!error id=mapmex:pairLinks:notRealDouble pairLinks([1; 2], sparse(ones(2)), zeros(2), 1)
+%!error id=mapmex:pairLinks:emptyParameter pairLinks([1; 2], ones(2), zeros(2), [])
+%!error id=mapmex:pairLinks:emptyParameter pairLinks([1; 2], ones(2), zeros(2), zeros(1, 0))
+%!error id=mapmex:pairLinks:tooFewElements pairLinks(zeros(5, 0), ones(5), zeros(5), 1)
+%!error id=mapmex:pairLinks:tooFewElements pairLinks([1; 2; 3], ones(1, 8), zeros(3), 1)
+%!error id=mapmex:pairLinks:tooFewElements pairLinks([1; 2; 3], ones(3), zeros(1, 8), 1)
+%!error id=mapmex:pairLinks:tooFewElements pairLinks([1; 2; 3], ones(3), zeros(1, 8), 7)
+%!error id=mapmex:pairLinks:tooLarge pairLinks(zeros(46341, 1), 1, 1, 1)
+
+%!test  # after every refusal Octave goes on and the module still works
+%! for bad = {{}, {[1; 2], ones(2), zeros(2)}, {single(1), 1, 1, 1}, {[1; 2], 1, 1, 1}, {1, 1, 1, []}}
+%!   try
+%!     pairLinks(bad{1}{:});
+%!   catch
+%!   end
+%! end
+%! W = zeros(2);
+%! pairLinks([1; 4], [1 2; 3 4], W, 1);
+%! assert(W, [1 2; 12 16]);

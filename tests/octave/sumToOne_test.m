@@ -1,0 +1,135 @@
+% sumToOne, called as a user calls it.
+
+%!function S = scaledByRule(A)
+%!  % Each column summed from 0 in row order, then every element divided by it.
+%!  S = A;
+%!  for c = 1:columns(A)
+%!    s = 0;
+%!    for r = 1:rows(A)
+%!      s = s + A(r, c);
+%!    end
+%!    for r = 1:rows(A)
+%!      S(r, c) = A(r, c) / s;
+%!    end
+%!  end
+%!endfunction
+
+%!function assertSameBits(observed, expected)
+%!  % NaN where NaN is expected; every other element bit for bit.
+%!  assert(size(observed), size(expected));
+%!  assert(isnan(observed), isnan(expected));
+%!  keep = ! isnan(expected);
+%!  assert(typecast(observed(keep), 'uint64'), typecast(expected(keep), 'uint64'));
+%!endfunction
+
+%!test  # worked columns
+%! A = [1 2 -1 1 0; 3 -1 -3 -1 0] * 1;
+%! sumToOne(A);
+%! assertSameBits(A, [0.25 2 0.25 Inf NaN; 0.75 -1 0.75 -Inf NaN]);
+
+%!test  # a NaN spoils its column; an Inf turns the finite elements into signed zeros
+%! A = [1 3; NaN Inf; 2 -2; 0 0];
+%! sumToOne(A);
+%! assertSameBits(A, [NaN 0; NaN NaN; NaN -0; NaN 0]);
+
+%!test  # the sum runs in row order: (0.1 + 0.2) + 0.3 is not 0.6
+%! A = [0.1 1; 0.2 1e16; 0.3 1; 0 -1e16];
+%! s = ((0 + 0.1) + 0.2) + 0.3;
+%! assert(s != 0.6);
+%! sumToOne(A);
+%! assertSameBits(A, [0.1/s Inf; 0.2/s Inf; 0.3/s Inf; 0 -Inf]);
+
+%!test  # random matrices follow the rule, a true division for every element
+%! for shape = {[1 1], [7 1], [3 4], [64 33]}
+%!   A = rand(shape{1}) * 1000;
+%!   expected = scaledByRule(A);
+%!   sumToOne(A);
+%!   assertSameBits(A, expected);
+%! end
+%! x = (1:50) * 0.0625;
+%! A = [x; 3 - x];
+%! sumToOne(A);
+%! assertSameBits(A, [x / 3; (3 - x) / 3]);
+%! assert(any(x / 3 != x * (1 / 3)));
+
+%!test  # a single row: finite non-zero elements become 1, zeros and infinities NaN
+%! A = [2 -3 0 Inf -Inf NaN 1e-320 -0 1e308];
+%! sumToOne(A);
+%! assertSameBits(A, [1 1 NaN NaN NaN NaN 1 NaN 1]);
+
+%!test  # empty matrices are accepted and stay as they are
+%! for shape = {[0 0], [0 3], [3 0]}
+%!   A = zeros(shape{1});
+%!   sumToOne(A);
+%!   assert(size(A), shape{1});
+%! end
+
+%!test  # in place: B = A shares A's data, and sumToOne(A) changes B too
+%! A = rand(3);
+%! B = A;
+%! expected = scaledByRule(A);
+%! sumToOne(A);
+%! assertSameBits(A, expected);
+%! assertSameBits(B, expected);
+%! A = magic(3); B = A;   % the help's example
+%! sumToOne(A);
+%! assertSameBits(A, magic(3) / 15);
+%! assertSameBits(B, magic(3) / 15);
+
+%!test  # a caller's variable passed on through a function changes too
+%! A = [1 2; 3 2] * 1;
+%! rescale = @(M) sumToOne(M);
+%! rescale(A);
+%! assert(A, [0.25 0.5; 0.75 0.5]);
+
+%!test  # in Octave a range holds no data of its own and is not changed
+%! A = 1:4;
+%! sumToOne(A);
+%! assert(A, [1 2 3 4]);
+
+%!test  # every refused call leaves the matrix unchanged
+%! A = [1 2; 3 2] * 1;
+%! try
+%!   B = sumToOne(A);
+%!   error('the call with an output was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:sumToOne:outputNotSupported');
+%!   assert(! isempty(strfind(err.message, 'changes input 1 in place')));
+%! end
+%! assert(A, [1 2; 3 2]);
+%! S = single(A);
+%! try
+%!   sumToOne(S);
+%!   error('a single matrix was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:sumToOne:notRealDouble');
+%! end
+%! assert(S, single([1 2; 3 2]));
+
+%!test  # help shows the H1 line and says the matrix changes in place
+%! text = evalc('help sumToOne');
+%! assert(! isempty(strfind(text, 'Divide every column of a matrix, in place, by its sum')));
+%! assert(! isempty(strfind(text, 'changes A in place')));
+
+%!error id=mapmex:sumToOne:outputNotSupported x = sumToOne([1; 3]);
+%!error id=mapmex:sumToOne:outputNotSupported [x, y] = sumToOne([1; 3]);
+%!error id=mapmex:sumToOne:notEnoughInputs sumToOne()
+%!error id=mapmex:sumToOne:notRealDouble sumToOne(single([1; 3]))
+%!error id=mapmex:sumToOne:notRealDouble sumToOne(int32([1; 3]))
+%!error id=mapmex:sumToOne:notRealDouble sumToOne(true(2))
+%!error id=mapmex:sumToOne:notRealDouble sumToOne('ab')
+%!error id=mapmex:sumToOne:notRealDouble sumToOne({[1; 3]})
+%!error id=mapmex:sumToOne:notRealDouble sumToOne(struct('a', 1))
+%!error id=mapmex:sumToOne:notRealDouble sumToOne(complex([1; 3], 1))
+%!error id=mapmex:sumToOne:notRealDouble sumToOne(sparse([1; 3]))
+
+%!test  # after every refusal Octave goes on and the module still works
+%! for bad = {{}, {single(1)}, {sparse(1)}, {{1}}}
+%!   try
+%!     sumToOne(bad{1}{:});
+%!   catch
+%!   end
+%! end
+%! A = [1; 3] * 1;
+%! sumToOne(A);
+%! assert(A, [0.25; 0.75]);

@@ -1,0 +1,437 @@
+#include "test_support.h"
+
+#include <cmath>
+#include <limits>
+
+double myabs(double x);
+void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule);
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The weight of one pair, straight from the rule table.
+double ruleWeight(int rule, double f, double vr, double vc)
+{
+    switch (rule) {
+    case 1: return f * vr;
+    case 2: return std::fabs(vr - vc) * f;
+    case 3: return std::fabs(std::log(vr / vc)) * f;
+    default: return f / (std::fabs(vr - vc) + 1e-12);
+    }
+}
+
+// The whole target by the rule: every pair, column by column.
+std::vector<double> referenceLinks(const std::vector<double>& v, const std::vector<double>& f, int rule)
+{
+    const std::size_t n = v.size();
+    std::vector<double> w(n * n);
+    for (std::size_t c = 0; c < n; ++c) {
+        for (std::size_t r = 0; r < n; ++r) {
+            w[r + c * n] = ruleWeight(rule, f[r + c * n], v[r], v[c]);
+        }
+    }
+    return w;
+}
+
+std::vector<double> kernelLinks(const std::vector<double>& v, const std::vector<double>& f, int rule,
+                                double fill = -7.25)
+{
+    std::vector<double> w(f.size(), fill);
+    fillPairLinks(v.data(), static_cast<int>(v.size()), f.data(), w.data(), rule);
+    return w;
+}
+
+// Results worked by hand: an expected NaN stands for any NaN (a NaN made by
+// an operation has no sign or payload fixed by IEEE 754); everything else
+// must match bit for bit.
+::testing::AssertionResult matchesWorked(const std::vector<double>& expected, const std::vector<double>& actual)
+{
+    if (expected.size() != actual.size()) {
+        return ::testing::AssertionFailure() << "sizes differ";
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const bool ok = std::isnan(expected[i]) ? std::isnan(actual[i]) : bitsOf(expected[i]) == bitsOf(actual[i]);
+        if (!ok) {
+            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
+                                                 << actual[i] << " (0x" << std::hex << bitsOf(actual[i]) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Node values with zero, negative, infinite and NaN entries; factors with a
+// zero, a negative and non-finite entries.
+const std::vector<double> kNodes = {2.5, -3.0, 0.0, kInf, -kInf, kNaN, 1e-300, 7.0, -0.0, 0.1};
+
+std::vector<double> specialFactors()
+{
+    const std::size_t n = kNodes.size();
+    std::vector<double> f = randomValues(n * n, 41, -10.0, 10.0);
+    f[1 + 0 * n] = 0.0;
+    f[3 + 2 * n] = 0.0;
+    f[0 + 3 * n] = 0.0;
+    f[4 + 4 * n] = -0.0;
+    f[5 + 1 * n] = kInf;
+    f[6 + 7 * n] = kNaN;
+    f[7 + 9 * n] = -1.0;
+    return f;
+}
+
+}  // namespace
+
+// ---- Kernels -----------------------------------------------------------------
+
+TEST(MyAbs, ClearsTheSignAndNothingElse)
+{
+    const struct {
+        double in;
+        double out;
+    } cases[] = {{-3.5, 3.5}, {3.5, 3.5}, {-0.0, 0.0}, {0.0, 0.0}, {-kInf, kInf}, {kInf, kInf},
+                 {-std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
+                 {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(bitsOf(c.out), bitsOf(myabs(c.in))) << c.in;
+    }
+    const double negativeNaN = doubleFromBits(0xFFF8000000000ABCull);
+    EXPECT_EQ(0x7FF8000000000ABCull, bitsOf(myabs(negativeNaN)));
+}
+
+TEST(FillPairLinks, EveryRuleOnSpecialValuesFollowsTheRuleTable)
+{
+    const std::vector<double> f = specialFactors();
+    for (int rule = 1; rule <= 4; ++rule) {
+        EXPECT_TRUE(sameBits(referenceLinks(kNodes, f, rule), kernelLinks(kNodes, f, rule))) << "rule " << rule;
+    }
+}
+
+TEST(FillPairLinks, EveryRuleOnRandomValuesFollowsTheRuleTable)
+{
+    for (int n : {1, 2, 5, 17}) {
+        const std::vector<double> v = randomValues(n, 7 + n, 0.01, 100.0);  // positive, so rule 3 is finite
+        const std::vector<double> f = randomValues(static_cast<std::size_t>(n) * n, 8 + n);
+        for (int rule = 1; rule <= 4; ++rule) {
+            EXPECT_TRUE(sameBits(referenceLinks(v, f, rule), kernelLinks(v, f, rule))) << "n " << n << " rule " << rule;
+        }
+    }
+}
+
+TEST(FillPairLinks, WorkedExamples)
+{
+    // Column-major: F = [1 2; 3 4], nodes v = [2; -3].
+    const std::vector<double> v = {2.0, -3.0};
+    const std::vector<double> f = {1.0, 3.0, 2.0, 4.0};
+    // Rule 1 uses the row node only: W = [1*2 2*2; 3*-3 4*-3].
+    EXPECT_TRUE(matchesWorked({2.0, -9.0, 4.0, -12.0}, kernelLinks(v, f, 1)));
+    // Rule 2: |v(r) - v(c)| * F, zero on the diagonal.
+    EXPECT_TRUE(matchesWorked({0.0, 15.0, 10.0, 0.0}, kernelLinks(v, f, 2)));
+    // Rule 4: off the diagonal F / (5 + 1e-12); the constant shows in the sum.
+    EXPECT_NE(5.0, 5.0 + 1e-12);
+    EXPECT_TRUE(matchesWorked({1e12, 3.0 / (5.0 + 1e-12), 2.0 / (5.0 + 1e-12), 4.0 / 1e-12}, kernelLinks(v, f, 4)));
+    // Rule 3 on the reciprocal quotients 4/2 and 2/4: both give ln 2.
+    EXPECT_TRUE(matchesWorked({0.0, std::log(2.0) * 3.0, std::log(2.0) * 2.0, 0.0},
+                              kernelLinks({4.0, 2.0}, f, 3)));
+    // Rule 4 keeps the constant where it is not lost in the sum.
+    EXPECT_TRUE(matchesWorked({1e12, 1.0 / (1.0 + 1e-12), 1.0 / (1.0 + 1e-12), 1e12},
+                              kernelLinks({1.0, 0.0}, {1.0, 1.0, 1.0, 1.0}, 4)));
+    EXPECT_NE(1.0, 1.0 / (1.0 + 1e-12));
+}
+
+TEST(FillPairLinks, DiagonalOfEachRule)
+{
+    const std::vector<double> v = {2.5, -4.0, 0.0};
+    std::vector<double> f(9, 1.0);
+    f[0] = 3.0;
+    f[4] = 0.5;
+    f[8] = 6.0;
+    const struct {
+        int rule;
+        double d0, d1, d2;
+    } cases[] = {
+        {1, 3.0 * 2.5, 0.5 * -4.0, 0.0},  // F(r, r) * v(r)
+        {2, 0.0, 0.0, 0.0},
+        {3, 0.0, 0.0, kNaN},                 // log(1) = 0; 0/0 for the zero node
+        {4, 3.0 / 1e-12, 0.5 / 1e-12, 6.0 / 1e-12},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> w = kernelLinks(v, f, c.rule);
+        EXPECT_TRUE(matchesWorked({c.d0, c.d1, c.d2}, {w[0], w[4], w[8]})) << "rule " << c.rule;
+    }
+    EXPECT_EQ(bitsOf(3e12), bitsOf(3.0 / 1e-12));
+}
+
+TEST(FillPairLinks, ZerosAndInfinitiesGiveTheIeeeResults)
+{
+    // Pairs of two nodes (row node first) with the factor of that pair, the
+    // others 1; expected W(0, 1), the row-0 node against the column-1 node.
+    const struct {
+        int rule;
+        double vr, vc, f;
+        double expected;
+    } cases[] = {
+        {3, 2.0, 0.0, 1.0, kInf},     // log(+Inf)
+        {3, 0.0, 2.0, 1.0, kInf},     // |log(0)| = +Inf
+        {3, 0.0, 0.0, 1.0, kNaN},     // 0/0
+        {3, 2.0, -2.0, 1.0, kNaN},    // log of a negative quotient
+        {3, -2.0, -8.0, 1.0, std::log(4.0)},
+        {3, 2.0, 0.0, -1.0, -kInf},
+        {3, 2.0, 0.0, 0.0, kNaN},     // Inf * 0
+        {1, kInf, 1.0, 0.0, kNaN},
+        {2, kInf, 1.0, 0.0, kNaN},
+        {2, 1.0, -kInf, 2.0, kInf},
+        {2, kInf, kInf, 1.0, kNaN},   // Inf - Inf
+        {4, kInf, 1.0, 0.0, 0.0},     // 0 / Inf
+        {4, kInf, 1.0, -3.0, -0.0},
+        {4, 5.0, 5.0, 0.0, 0.0},
+        {1, kNaN, 1.0, 2.0, kNaN},
+        {4, 1.0, kNaN, 2.0, kNaN},
+        {1, -0.0, 1.0, 2.0, -0.0},    // the sign of a zero node value survives rule 1
+        {2, -0.0, 0.0, -2.0, -0.0},   // |(-0) - 0| = +0, times a negative factor
+    };
+    for (const auto& c : cases) {
+        // F = [1 f; 1 1]: F(0, 1) is element 2.
+        const std::vector<double> w = kernelLinks({c.vr, c.vc}, {1.0, 1.0, c.f, 1.0}, c.rule);
+        EXPECT_TRUE(matchesWorked({c.expected}, {w[2]}))
+            << "rule " << c.rule << " v(r) " << c.vr << " v(c) " << c.vc << " f " << c.f;
+    }
+}
+
+TEST(FillPairLinks, OtherRuleCodesAndEmptyNodeListsWriteNothing)
+{
+    const std::vector<double> v = {1.0, 2.0, 3.0};
+    const std::vector<double> f = randomValues(9, 3);
+    const std::vector<double> untouched(9, -7.25);
+    for (int rule : {0, -1, 5, -3, 1000, INT32_MIN, INT32_MAX}) {
+        EXPECT_TRUE(sameBits(untouched, kernelLinks(v, f, rule))) << "rule " << rule;
+    }
+    std::vector<double> w = untouched;
+    for (int n : {0, -1, INT32_MIN}) {
+        for (int rule = 1; rule <= 4; ++rule) {
+            fillPairLinks(v.data(), n, f.data(), w.data(), rule);
+        }
+    }
+    EXPECT_TRUE(sameBits(untouched, w));
+}
+
+TEST(FillPairLinks, SameBufferAsFactorsAndTargetUsesEachElementsOwnFactor)
+{
+    const std::vector<double> v = {1.5, -2.0, 4.0, 0.25};
+    const std::vector<double> f = randomValues(16, 77, -5.0, 5.0);
+    for (int rule = 1; rule <= 4; ++rule) {
+        std::vector<double> shared = f;
+        fillPairLinks(v.data(), 4, shared.data(), shared.data(), rule);
+        EXPECT_TRUE(sameBits(referenceLinks(v, f, rule), shared)) << "rule " << rule;
+    }
+}
+
+// ---- Gateway -----------------------------------------------------------------
+
+namespace {
+
+struct GatewayRun {
+    GatewayResult result;
+    std::vector<double> target;  // the target's data after the call
+};
+
+// Calls pairLinks with a fresh target filled with `fill`.
+GatewayRun callGateway(Arrays& arrays, const mxArray* values, const mxArray* factors, std::size_t targetRows,
+                       std::size_t targetCols, double rule, int nlhs = 0, double fill = -7.25)
+{
+    mxArray* target =
+        arrays.mutableDbl(targetRows, targetCols, std::vector<double>(targetRows * targetCols, fill));
+    GatewayRun run;
+    run.result = standaloneCall(mexFunction, nlhs, {values, factors, target, arrays.scalar(rule)});
+    run.target = dataOf(target);
+    return run;
+}
+
+}  // namespace
+
+TEST(PairLinksGateway, WritesEveryRuleIntoTheTargetInPlace)
+{
+    const std::vector<double> f = specialFactors();
+    const std::size_t n = kNodes.size();
+    for (int rule = 1; rule <= 4; ++rule) {
+        Arrays arrays;
+        const mxArray* values = arrays.dbl(n, 1, kNodes);
+        const GatewayRun run = callGateway(arrays, values, arrays.dbl(n, n, f), n, n, rule);
+        ASSERT_FALSE(run.result.refused) << run.result.message;
+        EXPECT_EQ(nullptr, run.result.outputs.at(0)) << "no output is created";
+        EXPECT_TRUE(run.result.guardsIntact);
+        EXPECT_FALSE(run.result.slotOverrun);
+        EXPECT_TRUE(sameBits(referenceLinks(kNodes, f, rule), run.target)) << "rule " << rule;
+        EXPECT_TRUE(sameBits(kNodes, dataOf(values))) << "node values are only read";
+    }
+}
+
+TEST(PairLinksGateway, RuleCodesTruncateTowardZero)
+{
+    const std::vector<double> v = {1.0, 3.0, -2.0};
+    const std::vector<double> f = randomValues(9, 5);
+    const std::vector<double> untouched(9, -7.25);
+    const struct {
+        double code;
+        int rule;  // 0: nothing written
+    } cases[] = {{2.9, 2}, {1.0, 1}, {3.999, 3}, {4.5, 4}, {0.7, 0}, {-0.5, 0}, {0.0, 0}, {5.0, 0}, {-3.0, 0},
+                 {kNaN, 0}, {kInf, 0}, {-kInf, 0}, {4294967298.0, 0}, {-2147483647.5, 0}};
+    for (const auto& c : cases) {
+        Arrays arrays;
+        const GatewayRun run = callGateway(arrays, arrays.dbl(3, 1, v), arrays.dbl(3, 3, f), 3, 3, c.code);
+        ASSERT_FALSE(run.result.refused) << run.result.message;
+        const std::vector<double> expected = c.rule == 0 ? untouched : referenceLinks(v, f, c.rule);
+        EXPECT_TRUE(sameBits(expected, run.target)) << "code " << c.code;
+    }
+}
+
+TEST(PairLinksGateway, OnlyTheFirstNElementsOfEachInputCount)
+{
+    // A 1-by-4 row of node values is one node: only W(0, 0) is written.
+    {
+        Arrays arrays;
+        const GatewayRun run =
+            callGateway(arrays, arrays.dbl(1, 4, {3.0, 9.0, 9.0, 9.0}), arrays.dbl(2, 2, {2.0, 5.0, 5.0, 5.0}), 3,
+                        3, 1);
+        ASSERT_FALSE(run.result.refused) << run.result.message;
+        std::vector<double> expected(9, -7.25);
+        expected[0] = 6.0;
+        EXPECT_TRUE(sameBits(expected, run.target));
+    }
+    // Node values with two columns use the first; factors and target are
+    // addressed as n-by-n whatever their shapes, and elements past n*n stay.
+    {
+        const std::vector<double> v = {1.0, 4.0, -2.0};
+        const std::vector<double> f = randomValues(9, 12);
+        std::vector<double> longFactors = f;
+        longFactors.resize(12, 1e300);
+        Arrays arrays;
+        const GatewayRun run = callGateway(arrays, arrays.dbl(3, 2, {1.0, 4.0, -2.0, 50.0, 60.0, 70.0}),
+                                           arrays.dbl(1, 12, longFactors), 2, 5, 2);
+        ASSERT_FALSE(run.result.refused) << run.result.message;
+        std::vector<double> expected = referenceLinks(v, f, 2);
+        expected.push_back(-7.25);
+        EXPECT_TRUE(sameBits(expected, run.target));
+    }
+    // No node values: nothing is written, and empty factors and target do.
+    for (std::size_t columns : {0, 3}) {
+        Arrays arrays;
+        const GatewayRun run = callGateway(arrays, arrays.dbl(0, columns), arrays.dbl(0, 0), 0, 0, 1);
+        EXPECT_FALSE(run.result.refused) << run.result.message;
+        const GatewayRun filled = callGateway(arrays, arrays.dbl(0, columns), arrays.dbl(0, 0), 2, 2, 1);
+        EXPECT_FALSE(filled.result.refused) << filled.result.message;
+        EXPECT_TRUE(sameBits(std::vector<double>(4, -7.25), filled.target));
+    }
+}
+
+TEST(PairLinksGateway, SameArrayAsFactorsAndTarget)
+{
+    const std::vector<double> v = {2.0, -1.0, 0.5};
+    const std::vector<double> f = randomValues(9, 99);
+    for (int rule = 1; rule <= 4; ++rule) {
+        Arrays arrays;
+        mxArray* both = arrays.mutableDbl(3, 3, f);
+        GatewayResult result = standaloneCall(mexFunction, 0, {arrays.dbl(3, 1, v), both, both, arrays.scalar(rule)});
+        ASSERT_FALSE(result.refused) << result.message;
+        EXPECT_TRUE(sameBits(referenceLinks(v, f, rule), dataOf(both))) << "rule " << rule;
+    }
+}
+
+TEST(PairLinksGateway, ExtraInputsAreIgnored)
+{
+    const std::vector<double> v = {1.0, 2.0};
+    const std::vector<double> f = {1.0, 2.0, 3.0, 4.0};
+    Arrays arrays;
+    mxArray* target = arrays.mutableDbl(2, 2);
+    GatewayResult result = standaloneCall(
+        mexFunction, 0, {arrays.dbl(2, 1, v), arrays.dbl(2, 2, f), target, arrays.scalar(1), arrays.dbl(0, 0)});
+    ASSERT_FALSE(result.refused) << result.message;
+    EXPECT_TRUE(sameBits(referenceLinks(v, f, 1), dataOf(target)));
+}
+
+TEST(PairLinksGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
+{
+    Arrays arrays;
+    const mxArray* v3 = arrays.dbl(3, 1, {1.0, 2.0, 3.0});
+    const mxArray* f9 = arrays.dbl(3, 3, randomValues(9, 1));
+    const mxArray* rule = arrays.scalar(1);
+    const std::vector<double> targetData = randomValues(9, 2);
+    mxArray* target = arrays.mutableDbl(3, 3, targetData);
+    const mxArray* shortTarget = arrays.dbl(2, 4, std::vector<double>(8, 5.0));
+    const mxArray* unbacked46341 =
+        arrays.keep(standaloneCreateArray(46341, 1, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    const mxArray* unbacked46340 =
+        arrays.keep(standaloneCreateArray(46340, 1, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    const mxArray* huge = arrays.keep(standaloneCreateArray(46341, 46341, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    auto of = [&](mxClassID id) { return arrays.keep(standaloneCreateArray(3, 3, id)); };
+    const mxArray* complexArray = arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxCOMPLEX));
+    const mxArray* sparseArray = arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, true, 2));
+
+    struct Case {
+        const char* what;
+        int nlhs;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an output requested", 1, {v3, f9, target, rule}, "outputNotSupported"},
+        {"two outputs requested", 2, {v3, f9, target, rule}, "outputNotSupported"},
+        {"an output and too few inputs", 1, {}, "outputNotSupported"},
+        {"no input", 0, {}, "notEnoughInputs"},
+        {"three inputs", 0, {v3, f9, target}, "notEnoughInputs"},
+        {"single node values", 0, {of(mxSINGLE_CLASS), f9, target, rule}, "notRealDouble"},
+        {"int32 factors", 0, {v3, of(mxINT32_CLASS), target, rule}, "notRealDouble"},
+        {"logical target", 0, {v3, f9, of(mxLOGICAL_CLASS), rule}, "notRealDouble"},
+        {"char rule code", 0, {v3, f9, target, of(mxCHAR_CLASS)}, "notRealDouble"},
+        {"cell target", 0, {v3, f9, of(mxCELL_CLASS), rule}, "notRealDouble"},
+        {"complex target", 0, {v3, f9, complexArray, rule}, "notRealDouble"},
+        {"sparse factors", 0, {v3, sparseArray, target, rule}, "notRealDouble"},
+        {"sparse rule code", 0, {v3, f9, target, sparseArray}, "notRealDouble"},
+        {"2^31 factors", 0, {v3, huge, target, rule}, "tooLarge"},
+        {"empty rule code", 0, {v3, f9, target, arrays.dbl(0, 0)}, "emptyParameter"},
+        {"1x0 rule code", 0, {v3, f9, target, arrays.dbl(1, 0)}, "emptyParameter"},
+        {"5 rows of node values, no columns", 0, {arrays.dbl(5, 0), f9, target, rule}, "tooFewElements"},
+        {"2^32 + 2 rows of node values, no columns",
+         0,
+         {arrays.keep(standaloneCreateArray(4294967298u, 0, mxDOUBLE_CLASS)), f9, target, rule},
+         "tooLarge"},
+        {"46341 nodes", 0, {unbacked46341, f9, target, rule}, "tooLarge"},
+        {"46340 nodes, a short factor matrix", 0, {unbacked46340, f9, target, rule}, "tooFewElements"},
+        {"factors one short", 0, {v3, arrays.dbl(8, 1, std::vector<double>(8, 1.0)), target, rule},
+         "tooFewElements"},
+        {"empty factors", 0, {v3, arrays.dbl(0, 3), target, rule}, "tooFewElements"},
+        {"target one short", 0, {v3, f9, shortTarget, rule}, "tooFewElements"},
+        {"target one short, unknown rule", 0, {v3, f9, shortTarget, arrays.scalar(9)}, "tooFewElements"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refusedWith(mexFunction, c.nlhs, c.inputs, std::string("mapmex:pairLinks:") + c.reason))
+            << c.what;
+        EXPECT_TRUE(sameBits(targetData, dataOf(target))) << c.what << ": the target changed";
+        EXPECT_TRUE(sameBits(std::vector<double>(8, 5.0), dataOf(shortTarget))) << c.what;
+    }
+}
+
+TEST(PairLinksGateway, RefusalMessagesNameTheArgumentAndTheNeed)
+{
+    Arrays arrays;
+    const mxArray* v3 = arrays.dbl(3, 1, {1.0, 2.0, 3.0});
+    const mxArray* f9 = arrays.dbl(3, 3);
+    const mxArray* rule = arrays.scalar(1);
+    const struct {
+        int nlhs;
+        std::vector<const mxArray*> inputs;
+        const char* message;
+    } cases[] = {
+        {0, {v3, f9, arrays.dbl(1, 8), rule}, "input 3 (target) has 8 elements; 3 node values need 9"},
+        {0, {v3, arrays.dbl(1, 1), f9, rule}, "input 2 (factor matrix) has 1 element; 3 node values need 9"},
+        {0,
+         {arrays.dbl(5, 0), f9, f9, rule},
+         "input 1 (node values) has 5 rows but 0 elements; each row is a node value"},
+        {1, {v3, f9, f9, rule}, "returns no output: it changes input 3 (target) in place; call it as a statement"},
+        {0, {v3, f9, f9, arrays.dbl(0, 1)}, "input 4 (rule code) is empty; its first element is needed"},
+    };
+    for (const auto& c : cases) {
+        GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
+        ASSERT_TRUE(result.refused);
+        EXPECT_EQ(c.message, result.message);
+    }
+}

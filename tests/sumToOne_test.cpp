@@ -1,0 +1,218 @@
+#include "test_support.h"
+
+#include <cmath>
+#include <limits>
+
+void scaleToUnitSum(double* data, int M, int N);
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Each column summed from 0.0 in row order, then every element divided by it.
+std::vector<double> referenceScaled(const std::vector<double>& a, int M, int N)
+{
+    std::vector<double> out(a);
+    for (int c = 0; c < N; ++c) {
+        double sum = 0.0;
+        for (int r = 0; r < M; ++r) {
+            sum = sum + a[r + static_cast<std::size_t>(c) * M];
+        }
+        for (int r = 0; r < M; ++r) {
+            out[r + static_cast<std::size_t>(c) * M] = a[r + static_cast<std::size_t>(c) * M] / sum;
+        }
+    }
+    return out;
+}
+
+std::vector<double> scaled(std::vector<double> a, int M, int N)
+{
+    scaleToUnitSum(a.data(), M, N);
+    return a;
+}
+
+// Results worked by hand: an expected NaN stands for any NaN (IEEE 754 fixes
+// no sign or payload for a NaN made by a division); all else bit for bit.
+::testing::AssertionResult matchesWorked(const std::vector<double>& expected, const std::vector<double>& actual)
+{
+    if (expected.size() != actual.size()) {
+        return ::testing::AssertionFailure() << "sizes differ";
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const bool ok = std::isnan(expected[i]) ? std::isnan(actual[i]) : bitsOf(expected[i]) == bitsOf(actual[i]);
+        if (!ok) {
+            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
+                                                 << actual[i] << " (0x" << std::hex << bitsOf(actual[i]) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// ---- Kernel ------------------------------------------------------------------
+
+TEST(ScaleToUnitSum, WorkedColumns)
+{
+    const struct {
+        const char* what;
+        std::vector<double> in;
+        std::vector<double> out;
+    } cases[] = {
+        {"[1; 3]", {1.0, 3.0}, {0.25, 0.75}},
+        {"sum 1 is unchanged", {2.0, -1.0}, {2.0, -1.0}},
+        {"negative sum", {-1.0, -3.0}, {0.25, 0.75}},
+        {"zero sum, non-zero elements", {1.0, -1.0}, {kInf, -kInf}},
+        {"zeros", {0.0, 0.0, -0.0}, {kNaN, kNaN, kNaN}},
+        {"a NaN", {1.0, kNaN, 2.0}, {kNaN, kNaN, kNaN}},
+        {"an infinity", {3.0, kInf, -2.0, 0.0}, {0.0, kNaN, -0.0, 0.0}},
+        {"+Inf and -Inf", {kInf, -kInf}, {kNaN, kNaN}},
+        {"one element", {-4.5}, {1.0}},
+        {"negative zero sum", {-0.0, -0.0, 5.0, -5.0}, {kNaN, kNaN, kInf, -kInf}},
+        {"subnormal", {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
+         {0.5, 0.5}},
+    };
+    for (const auto& c : cases) {
+        const int M = static_cast<int>(c.in.size());
+        EXPECT_TRUE(matchesWorked(c.out, scaled(c.in, M, 1))) << c.what;
+    }
+}
+
+TEST(ScaleToUnitSum, SumsInRowOrderBeforeAnyElementChanges)
+{
+    // (0.1 + 0.2) + 0.3 is one unit in the last place above 0.6; any other
+    // order of addition gives 0.6 itself.
+    const double s = ((0.0 + 0.1) + 0.2) + 0.3;
+    ASSERT_NE(0.6, s);
+    ASSERT_EQ(0.6, (0.3 + 0.2) + 0.1);
+    EXPECT_TRUE(sameBits({0.1 / s, 0.2 / s, 0.3 / s}, scaled({0.1, 0.2, 0.3}, 3, 1)));
+    // Near 1e16 the doubles lie 2 apart, and a tie rounds to even: a 1 added
+    // to 1e16 is lost, while 1 + 1 added first survives. In reverse order
+    // the second column would sum to 1.
+    ASSERT_EQ(2.0, ((1.0 + 1.0) + 1e16) + -1e16);
+    ASSERT_EQ(0.0, ((1.0 + 1e16) + 1.0) + -1e16);
+    ASSERT_EQ(1.0, ((-1e16 + 1.0) + 1e16) + 1.0);
+    EXPECT_TRUE(sameBits({0.5, 0.5, 5e15, -5e15, kInf, kInf, kInf, -kInf},
+                         scaled({1.0, 1.0, 1e16, -1e16, 1.0, 1e16, 1.0, -1e16}, 4, 2)));
+}
+
+TEST(ScaleToUnitSum, RandomMatricesFollowTheRuleColumnByColumn)
+{
+    const std::pair<int, int> shapes[] = {{1, 1}, {1, 9}, {7, 1}, {3, 4}, {64, 33}, {1000, 3}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, 17 + M * N, 0.0, 1000.0);
+        EXPECT_TRUE(sameBits(referenceScaled(a, M, N), scaled(a, M, N))) << M << "x" << N;
+    }
+}
+
+TEST(ScaleToUnitSum, ADivisionIsNotAReciprocalMultiply)
+{
+    // Columns [x; 3 - x]: 1/3 is not exact, so x * (1/3) and x / 3 part for
+    // many x. Every element must be the quotient.
+    std::vector<double> a;
+    int differing = 0;
+    for (int i = 1; i <= 50; ++i) {
+        const double x = i * 0.0625;
+        a.push_back(x);
+        a.push_back(3.0 - x);
+        differing += x / 3.0 != x * (1.0 / 3.0) ? 1 : 0;
+    }
+    ASSERT_GT(differing, 0);
+    const std::vector<double> out = scaled(a, 2, 50);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(bitsOf(a[2 * i] / 3.0), bitsOf(out[2 * i])) << "column " << i;
+        EXPECT_EQ(bitsOf(a[2 * i + 1] / 3.0), bitsOf(out[2 * i + 1])) << "column " << i;
+    }
+}
+
+TEST(ScaleToUnitSum, ASingleRowBecomesOnesAndNaNs)
+{
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const std::vector<double> row = {2.0, -3.0, 0.0, kInf, -kInf, kNaN, tiny, -0.0, 1e308};
+    const std::vector<double> out = {1.0, 1.0, kNaN, kNaN, kNaN, kNaN, 1.0, kNaN, 1.0};
+    EXPECT_TRUE(matchesWorked(out, scaled(row, 1, static_cast<int>(row.size()))));
+}
+
+TEST(ScaleToUnitSum, EmptyAndNegativeSizesTouchNothing)
+{
+    const std::vector<double> sentinel = {4.0, 5.0, 6.0};
+    const std::pair<int, int> shapes[] = {{0, 3}, {3, 0}, {-1, 3}, {3, -1}, {0, 0}};
+    for (const auto& shape : shapes) {
+        EXPECT_TRUE(sameBits(sentinel, scaled(sentinel, shape.first, shape.second)))
+            << shape.first << "x" << shape.second;
+    }
+}
+
+// ---- Gateway -----------------------------------------------------------------
+
+TEST(SumToOneGateway, RescalesTheInputsOwnDataAndCreatesNothing)
+{
+    const int M = 5, N = 4;
+    std::vector<double> a = randomValues(M * N, 23, -10.0, 10.0);
+    a[3] = kNaN;
+    a[7] = 0.0;
+    a[8] = -0.0;
+    Arrays arrays;
+    mxArray* matrix = arrays.mutableDbl(M, N, a);
+    const double* before = mxGetPr(matrix);
+    GatewayResult result = standaloneCall(mexFunction, 0, {matrix, arrays.scalar(3.0)});  // extra input ignored
+    ASSERT_FALSE(result.refused) << result.message;
+    EXPECT_EQ(nullptr, result.outputs.at(0)) << "no output is created";
+    EXPECT_FALSE(result.slotOverrun);
+    EXPECT_TRUE(result.guardsIntact);
+    EXPECT_EQ(before, mxGetPr(matrix));
+    EXPECT_TRUE(sameBits(referenceScaled(a, M, N), dataOf(matrix)));
+}
+
+TEST(SumToOneGateway, EmptyMatricesAreAccepted)
+{
+    const std::pair<std::size_t, std::size_t> shapes[] = {{0, 0}, {0, 7}, {7, 0}};
+    for (const auto& shape : shapes) {
+        Arrays arrays;
+        GatewayResult result = standaloneCall(mexFunction, 0, {arrays.dbl(shape.first, shape.second)});
+        EXPECT_FALSE(result.refused) << result.message;
+        EXPECT_TRUE(result.guardsIntact);
+    }
+}
+
+TEST(SumToOneGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
+{
+    Arrays arrays;
+    const std::vector<double> data = {1.0, 3.0, 2.0, 2.0};
+    mxArray* matrix = arrays.mutableDbl(2, 2, data);
+    auto of = [&](mxClassID id) { return arrays.keep(standaloneCreateArray(2, 2, id)); };
+    struct Case {
+        const char* what;
+        int nlhs;
+        std::vector<const mxArray*> inputs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an output requested", 1, {matrix}, "outputNotSupported"},
+        {"three outputs requested", 3, {matrix}, "outputNotSupported"},
+        {"an output and no input", 1, {}, "outputNotSupported"},
+        {"no input", 0, {}, "notEnoughInputs"},
+        {"single", 0, {of(mxSINGLE_CLASS)}, "notRealDouble"},
+        {"int32", 0, {of(mxINT32_CLASS)}, "notRealDouble"},
+        {"logical", 0, {of(mxLOGICAL_CLASS)}, "notRealDouble"},
+        {"char", 0, {of(mxCHAR_CLASS)}, "notRealDouble"},
+        {"cell", 0, {of(mxCELL_CLASS)}, "notRealDouble"},
+        {"struct", 0, {of(mxSTRUCT_CLASS)}, "notRealDouble"},
+        {"complex", 0, {arrays.keep(standaloneCreateArray(2, 2, mxDOUBLE_CLASS, mxCOMPLEX))}, "notRealDouble"},
+        {"sparse", 0, {arrays.keep(standaloneCreateArray(2, 2, mxDOUBLE_CLASS, mxREAL, true, 2))}, "notRealDouble"},
+        {"2^31 elements",
+         0,
+         {arrays.keep(standaloneCreateArray(65536, 32768, mxDOUBLE_CLASS, mxREAL, false, 0, false))},
+         "tooLarge"},
+        {"2^32 + 2 rows, no columns", 0, {arrays.keep(standaloneCreateArray(4294967298u, 0, mxDOUBLE_CLASS))},
+         "tooLarge"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refusedWith(mexFunction, c.nlhs, c.inputs, std::string("mapmex:sumToOne:") + c.reason)) << c.what;
+        EXPECT_TRUE(sameBits(data, dataOf(matrix))) << c.what << ": the matrix changed";
+    }
+    GatewayResult result = standaloneCall(mexFunction, 1, {matrix});
+    EXPECT_EQ("returns no output: it changes input 1 in place; call it as a statement", result.message);
+}
