@@ -42,6 +42,7 @@ case "${1:-build}" in
     want "command -v cmake" cmake
     want "command -v g++" g++
     want "test -e /usr/include/benchmark/benchmark.h" libbenchmark-dev
+    want "command -v python3" python3
     want "test -e /usr/include/opencv4/opencv2/imgproc.hpp" libopencv-dev
     want "command -v octave-cli" octave
     want "command -v mkoctfile" liboctave-dev
