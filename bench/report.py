@@ -24,6 +24,8 @@ def main():
             if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
                 continue
             name = bench.get("run_name", bench["name"]).split("/")
+            if name and name[-1] == "real_time":
+                name = name[:-1]
             if len(name) < 3:
                 continue
             kernel, case, variant = name[0], "/".join(name[1:-1]), name[-1]
@@ -42,8 +44,7 @@ def main():
             lines.append("| %s | %s | %s | %.1f | %s | %s |" % (kernel, case, variant, t, vs_plain, vs_copy))
     if context:
         lines.append("")
-        lines.append("Machine: %s CPUs at %s MHz; %s build." % (
-            context.get("num_cpus"), context.get("mhz_per_cpu"), context.get("library_build_type", "?")))
+        lines.append("Machine: %s CPUs at %s MHz; one thread." % (context.get("num_cpus"), context.get("mhz_per_cpu")))
     table = "\n".join(lines) + "\n"
     with open(out_path, "w") as handle:
         handle.write(table)

@@ -3,6 +3,7 @@
 // from its second column, the bin count and then the bins as offsets from 0.
 #include "mapmex.h"
 
+#include <cmath>
 #include <cstddef>
 
 // ---- Kernel ----------------------------------------------------------------
@@ -96,9 +97,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const mxArray* valuesArray = prhs[0];
     const mxArray* table = prhs[1];
     const double binCount = mxGetPr(prhs[2])[0];
+    if (std::isfinite(binCount) && binCount >= 2147483648.0) {
+        refuseCall(kName, "tooLarge", "input 3 (bin count) is %.17g; at most 2147483647 bins are supported",
+                   binCount);
+        return;
+    }
     const int B = truncToInt32(binCount);
     if (B < 0) {
-        refuseCall(kName, "badSize", "input 3 (bin count) is %g; expected a number from 0 to 2147483647", binCount);
+        refuseCall(kName, "badSize", "input 3 (bin count) is %g; expected a finite count, not negative", binCount);
         return;
     }
     // Only the low 32 bits of the row count are used, as a signed int.

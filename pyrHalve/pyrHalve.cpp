@@ -3,6 +3,7 @@
 // directions, through single-precision working buffers; an image with fewer
 // than 11 rows or columns is returned as an exact copy.
 #include "mapmex.h"
+#include "simd.h"
 
 #include <cstring>
 
@@ -63,78 +64,69 @@ static inline float twoSampleOutput(float x0, float x1)
     return (x0 + x1) * 0.5f;
 }
 
-// ---- Kernels ---------------------------------------------------------------
+// ---- Plain kernels -----------------------------------------------------------
+// The reference for every fast path below.
 
-void double2float(const double* src, float* dst, int count)
+static void double2floatPlain(const double* src, float* dst, int count)
 {
     for (int i = 0; i < count; ++i) {
         dst[i] = static_cast<float>(src[i]);
     }
 }
 
-void float2double(const float* src, double* dst, int count)
+static void float2doublePlain(const float* src, double* dst, int count)
 {
     for (int i = 0; i < count; ++i) {
         dst[i] = static_cast<double>(src[i]);
     }
 }
 
-// Filters every row and keeps one output per pair of columns. One output
-// column at a time, running down the rows, so every access has stride 1.
-void lowPass6xDecX(const float* src, float* dst, int width, int height)
+// Output column k of the x pass, rows [first, last). Rows are independent
+// lines, so any split of the rows gives the same results.
+static void xPassColumnPlain(const float* src, float* dst, int width, std::ptrdiff_t rows, int k, int first,
+                             int last)
 {
-    if (height <= 0) {
-        return;
-    }
-    const std::ptrdiff_t rows = height;
-    const int outputs = width / 2;
     auto column = [&](int j) { return src + j * rows; };
-
-    if (width == 2 || width == 3) {
+    float* out = dst + k * rows;
+    const int outputs = width / 2;
+    if (width == 2) {
         const float* x0 = column(0);
         const float* x1 = column(1);
-        if (width == 2) {
-            for (int r = 0; r < height; ++r) {
-                dst[r] = twoSampleOutput(x0[r], x1[r]);
-            }
-        } else {
-            const float* x2 = column(2);
-            for (int r = 0; r < height; ++r) {
-                dst[r] = threeSampleOutput(x0[r], x1[r], x2[r]);
-            }
+        for (int r = first; r < last; ++r) {
+            out[r] = twoSampleOutput(x0[r], x1[r]);
         }
-        return;
-    }
-
-    {
+    } else if (width == 3) {
+        const float* x0 = column(0);
+        const float* x1 = column(1);
+        const float* x2 = column(2);
+        for (int r = first; r < last; ++r) {
+            out[r] = threeSampleOutput(x0[r], x1[r], x2[r]);
+        }
+    } else if (k == 0) {
         const float* x0 = column(0);
         const float* x1 = column(1);
         const float* x2 = column(2);
         const float* x3 = column(3);
-        for (int r = 0; r < height; ++r) {
-            dst[r] = firstOutput(x0[r], x1[r], x2[r], x3[r]);
+        for (int r = first; r < last; ++r) {
+            out[r] = firstOutput(x0[r], x1[r], x2[r], x3[r]);
         }
-    }
-    for (int k = 1; k <= outputs - 2; ++k) {
+    } else if (k < outputs - 1) {
         const float* a = column(2 * k - 2);
         const float* b = column(2 * k - 1);
         const float* c = column(2 * k);
         const float* d = column(2 * k + 1);
         const float* e = column(2 * k + 2);
         const float* f = column(2 * k + 3);
-        float* out = dst + k * rows;
-        for (int r = 0; r < height; ++r) {
+        for (int r = first; r < last; ++r) {
             out[r] = interiorOutput(a[r], b[r], c[r], d[r], e[r], f[r]);
         }
-    }
-    float* out = dst + (outputs - 1) * rows;
-    if (width % 2 == 1) {
+    } else if (width % 2 == 1) {
         const float* a = column(width - 5);
         const float* b = column(width - 4);
         const float* c = column(width - 3);
         const float* d = column(width - 2);
         const float* e = column(width - 1);
-        for (int r = 0; r < height; ++r) {
+        for (int r = first; r < last; ++r) {
             out[r] = lastOutputOdd(a[r], b[r], c[r], d[r], e[r]);
         }
     } else {
@@ -142,40 +134,477 @@ void lowPass6xDecX(const float* src, float* dst, int width, int height)
         const float* b = column(width - 3);
         const float* c = column(width - 2);
         const float* d = column(width - 1);
-        for (int r = 0; r < height; ++r) {
+        for (int r = first; r < last; ++r) {
             out[r] = lastOutputEven(a[r], b[r], c[r], d[r]);
         }
     }
 }
 
-// Filters every column and keeps one output per pair of rows. Each column
-// takes `height` samples and gives height/2 results, written densely.
-void lowPass6yDecY(const float* src, float* dst, int width, int height)
+// Outputs [first, last) of one line of the y pass.
+static void yPassLinePlain(const float* x, float* y, int n, int first, int last)
+{
+    const int outputs = n / 2;
+    for (int k = first; k < last; ++k) {
+        if (n == 2) {
+            y[k] = twoSampleOutput(x[0], x[1]);
+        } else if (n == 3) {
+            y[k] = threeSampleOutput(x[0], x[1], x[2]);
+        } else if (k == 0) {
+            y[k] = firstOutput(x[0], x[1], x[2], x[3]);
+        } else if (k < outputs - 1) {
+            const float* w = x + 2 * k - 2;
+            y[k] = interiorOutput(w[0], w[1], w[2], w[3], w[4], w[5]);
+        } else if (n % 2 == 1) {
+            y[k] = lastOutputOdd(x[n - 5], x[n - 4], x[n - 3], x[n - 2], x[n - 1]);
+        } else {
+            y[k] = lastOutputEven(x[n - 4], x[n - 3], x[n - 2], x[n - 1]);
+        }
+    }
+}
+
+// Each column takes `height` samples and gives height/2 results, written densely.
+static void lowPass6yDecYPlain(const float* src, float* dst, int width, int height)
+{
+    const int outputs = height / 2;
+    for (int c = 0; c < width; ++c) {
+        yPassLinePlain(src + static_cast<std::ptrdiff_t>(c) * height, dst + static_cast<std::ptrdiff_t>(c) * outputs,
+                       height, 0, outputs);
+    }
+}
+
+// ---- Fast paths ----------------------------------------------------------------
+// Many outputs at once, one per lane: every lane forms its pairs in single
+// precision and its weighted sum in double in exactly the order of the rule
+// functions above, so each result has the bits of the plain path.
+
+#if defined(MAPMEX_X86_SIMD)
+
+// The two shapes the rules take: ((w0*t0) + (w1*t1)) + t2, and, for the
+// last output of an even line, (t0 + (w1*t1)) + (w2*t2).
+#define MAPMEX_SUM_AB(SET1, MUL, ADD, t0, w0, t1, w1, t2) ADD(ADD(MUL(SET1(w0), t0), MUL(SET1(w1), t1)), t2)
+#define MAPMEX_SUM_EVEN(SET1, MUL, ADD, t0, t1, w1, t2, w2) ADD(ADD(t0, MUL(SET1(w1), t1)), MUL(SET1(w2), t2))
+
+// ---- AVX2: 8 floats, as two vectors of 4 doubles
+
+MAPMEX_TARGET_AVX2 static inline __m256d lowHalfAvx2(__m256 v)
+{
+    return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+}
+
+MAPMEX_TARGET_AVX2 static inline __m256d highHalfAvx2(__m256 v)
+{
+    return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+}
+
+MAPMEX_TARGET_AVX2 static inline __m256 joinAvx2(__m256d low, __m256d high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high), 1);
+}
+
+enum LineRule { kFirstRule, kInteriorRule, kLastOddRule, kLastEvenRule };
+
+// The outputs for 8 lines at once; x0..x5 are the rule's samples in line order
+// (x4, x5 unused where the rule has fewer).
+MAPMEX_TARGET_AVX2 static inline __m256 ruleAvx2(LineRule rule, __m256 x0, __m256 x1, __m256 x2, __m256 x3,
+                                                 __m256 x4, __m256 x5)
+{
+    __m256d low;
+    __m256d high;
+    switch (rule) {
+    case kFirstRule: {
+        const __m256 pair10 = _mm256_add_ps(x0, x1);
+        low = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(pair10), 10.0,
+                            lowHalfAvx2(x2), 5.0, lowHalfAvx2(x3));
+        high = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(pair10), 10.0,
+                             highHalfAvx2(x2), 5.0, highHalfAvx2(x3));
+        low = _mm256_div_pd(low, _mm256_set1_pd(26.0));
+        high = _mm256_div_pd(high, _mm256_set1_pd(26.0));
+        break;
+    }
+    case kInteriorRule: {
+        const __m256 pair5 = _mm256_add_ps(x1, x4);
+        const __m256 pair10 = _mm256_add_ps(x2, x3);
+        const __m256 pair1 = _mm256_add_ps(x0, x5);
+        low = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(pair5), 5.0,
+                            lowHalfAvx2(pair10), 10.0, lowHalfAvx2(pair1));
+        high = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(pair5), 5.0,
+                             highHalfAvx2(pair10), 10.0, highHalfAvx2(pair1));
+        low = _mm256_mul_pd(low, _mm256_set1_pd(1.0 / 32.0));
+        high = _mm256_mul_pd(high, _mm256_set1_pd(1.0 / 32.0));
+        break;
+    }
+    case kLastOddRule: {
+        const __m256 pair5 = _mm256_add_ps(x1, x4);
+        const __m256 pair10 = _mm256_add_ps(x2, x3);
+        low = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(pair5), 5.0,
+                            lowHalfAvx2(pair10), 10.0, lowHalfAvx2(x0));
+        high = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(pair5), 5.0,
+                             highHalfAvx2(pair10), 10.0, highHalfAvx2(x0));
+        low = _mm256_div_pd(low, _mm256_set1_pd(31.0));
+        high = _mm256_div_pd(high, _mm256_set1_pd(31.0));
+        break;
+    }
+    default: {
+        const __m256 pair10 = _mm256_add_ps(x2, x3);
+        low = MAPMEX_SUM_EVEN(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(x0), lowHalfAvx2(x1), 5.0,
+                              lowHalfAvx2(pair10), 10.0);
+        high = MAPMEX_SUM_EVEN(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(x0), highHalfAvx2(x1),
+                               5.0, highHalfAvx2(pair10), 10.0);
+        low = _mm256_div_pd(low, _mm256_set1_pd(26.0));
+        high = _mm256_div_pd(high, _mm256_set1_pd(26.0));
+        break;
+    }
+    }
+    return joinAvx2(low, high);
+}
+
+MAPMEX_TARGET_AVX2 static void double2floatAvx2(const double* src, float* dst, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128 low = _mm256_cvtpd_ps(_mm256_loadu_pd(src + i));
+        const __m128 high = _mm256_cvtpd_ps(_mm256_loadu_pd(src + i + 4));
+        _mm256_storeu_ps(dst + i, _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
+    }
+    double2floatPlain(src + i, dst + i, count - i);
+}
+
+MAPMEX_TARGET_AVX2 static void float2doubleAvx2(const float* src, double* dst, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 v = _mm256_loadu_ps(src + i);
+        _mm256_storeu_pd(dst + i, lowHalfAvx2(v));
+        _mm256_storeu_pd(dst + i + 4, highHalfAvx2(v));
+    }
+    float2doublePlain(src + i, dst + i, count - i);
+}
+
+// The window of output column k: the source columns and the rule.
+static LineRule xWindow(int width, int k, int* firstColumn)
+{
+    const int outputs = width / 2;
+    if (k == 0) {
+        *firstColumn = 0;
+        return kFirstRule;
+    }
+    if (k < outputs - 1) {
+        *firstColumn = 2 * k - 2;
+        return kInteriorRule;
+    }
+    if (width % 2 == 1) {
+        *firstColumn = width - 5;
+        return kLastOddRule;
+    }
+    *firstColumn = width - 4;
+    return kLastEvenRule;
+}
+
+// Output column k of the x pass, 8 rows at a time; width >= 4.
+MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, float* dst, int width, std::ptrdiff_t rows, int k)
+{
+    int firstColumn = 0;
+    const LineRule rule = xWindow(width, k, &firstColumn);
+    const int taps = rule == kInteriorRule ? 6 : (rule == kLastOddRule ? 5 : 4);
+    const float* x[6];
+    for (int t = 0; t < 6; ++t) {
+        x[t] = src + (firstColumn + (t < taps ? t : 0)) * rows;  // unused taps alias a used column
+    }
+    float* out = dst + k * rows;
+    const int height = static_cast<int>(rows);
+    int r = 0;
+    for (; r + 8 <= height; r += 8) {
+        const __m256 y = ruleAvx2(rule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
+                                  _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), _mm256_loadu_ps(x[4] + r),
+                                  _mm256_loadu_ps(x[5] + r));
+        _mm256_storeu_ps(out + r, y);
+    }
+    xPassColumnPlain(src, dst, width, rows, k, r, height);
+}
+
+// Even and odd samples of x[0 .. 15]: the lanes hold x[2j] and x[2j + 1].
+MAPMEX_TARGET_AVX2 static inline void deinterleaveAvx2(const float* x, __m256* even, __m256* odd)
+{
+    const __m256 low = _mm256_loadu_ps(x);
+    const __m256 high = _mm256_loadu_ps(x + 8);
+    const __m256 e = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 o = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    *even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
+    *odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(o), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+MAPMEX_TARGET_AVX2 static void lowPass6yDecYAvx2(const float* src, float* dst, int width, int height)
 {
     const int outputs = height / 2;
     for (int c = 0; c < width; ++c) {
         const float* x = src + static_cast<std::ptrdiff_t>(c) * height;
         float* y = dst + static_cast<std::ptrdiff_t>(c) * outputs;
-        if (height == 2) {
-            y[0] = twoSampleOutput(x[0], x[1]);
+        if (height < 6) {
+            yPassLinePlain(x, y, height, 0, outputs);
             continue;
         }
-        if (height == 3) {
-            y[0] = threeSampleOutput(x[0], x[1], x[2]);
-            continue;
+        yPassLinePlain(x, y, height, 0, 1);
+        // Interior outputs k .. k+7 read x[2k-2 .. 2k+17]: all inside the
+        // line while k + 7 <= outputs - 2.
+        int k = 1;
+        for (; k + 7 <= outputs - 2; k += 8) {
+            __m256 a, b, c2, d, e, f;
+            deinterleaveAvx2(x + 2 * k - 2, &a, &b);
+            deinterleaveAvx2(x + 2 * k, &c2, &d);
+            deinterleaveAvx2(x + 2 * k + 2, &e, &f);
+            _mm256_storeu_ps(y + k, ruleAvx2(kInteriorRule, a, b, c2, d, e, f));
         }
-        y[0] = firstOutput(x[0], x[1], x[2], x[3]);
-        for (int k = 1; k <= outputs - 2; ++k) {
-            const float* w = x + 2 * k - 2;
-            y[k] = interiorOutput(w[0], w[1], w[2], w[3], w[4], w[5]);
-        }
-        const int n = height;
-        if (n % 2 == 1) {
-            y[outputs - 1] = lastOutputOdd(x[n - 5], x[n - 4], x[n - 3], x[n - 2], x[n - 1]);
-        } else {
-            y[outputs - 1] = lastOutputEven(x[n - 4], x[n - 3], x[n - 2], x[n - 1]);
-        }
+        yPassLinePlain(x, y, height, k, outputs);
     }
+}
+
+// ---- AVX-512: 8 floats, as one vector of 8 doubles
+// The zero-masked conversions are the same instructions as the plain ones;
+// they keep GCC 12 from warning about the undefined pass-through operand.
+
+MAPMEX_TARGET_AVX512 static inline __m512d widenAvx512(__m256 v)
+{
+    return _mm512_maskz_cvtps_pd(0xFF, v);
+}
+
+MAPMEX_TARGET_AVX512 static inline __m256 narrowAvx512(__m512d v)
+{
+    return _mm512_maskz_cvtpd_ps(0xFF, v);
+}
+
+MAPMEX_TARGET_AVX512 static inline __m256 ruleAvx512(LineRule rule, __m256 x0, __m256 x1, __m256 x2, __m256 x3,
+                                                     __m256 x4, __m256 x5)
+{
+    __m512d sum;
+    switch (rule) {
+    case kFirstRule: {
+        const __m256 pair10 = _mm256_add_ps(x0, x1);
+        sum = MAPMEX_SUM_AB(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(pair10), 10.0,
+                            widenAvx512(x2), 5.0, widenAvx512(x3));
+        sum = _mm512_div_pd(sum, _mm512_set1_pd(26.0));
+        break;
+    }
+    case kInteriorRule: {
+        const __m256 pair5 = _mm256_add_ps(x1, x4);
+        const __m256 pair10 = _mm256_add_ps(x2, x3);
+        const __m256 pair1 = _mm256_add_ps(x0, x5);
+        sum = MAPMEX_SUM_AB(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(pair5), 5.0,
+                            widenAvx512(pair10), 10.0, widenAvx512(pair1));
+        sum = _mm512_mul_pd(sum, _mm512_set1_pd(1.0 / 32.0));
+        break;
+    }
+    case kLastOddRule: {
+        const __m256 pair5 = _mm256_add_ps(x1, x4);
+        const __m256 pair10 = _mm256_add_ps(x2, x3);
+        sum = MAPMEX_SUM_AB(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(pair5), 5.0,
+                            widenAvx512(pair10), 10.0, widenAvx512(x0));
+        sum = _mm512_div_pd(sum, _mm512_set1_pd(31.0));
+        break;
+    }
+    default: {
+        const __m256 pair10 = _mm256_add_ps(x2, x3);
+        sum = MAPMEX_SUM_EVEN(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(x0), widenAvx512(x1), 5.0,
+                              widenAvx512(pair10), 10.0);
+        sum = _mm512_div_pd(sum, _mm512_set1_pd(26.0));
+        break;
+    }
+    }
+    return narrowAvx512(sum);
+}
+
+MAPMEX_TARGET_AVX512 static void double2floatAvx512(const double* src, float* dst, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm256_storeu_ps(dst + i, narrowAvx512(_mm512_loadu_pd(src + i)));
+        _mm256_storeu_ps(dst + i + 8, narrowAvx512(_mm512_loadu_pd(src + i + 8)));
+    }
+    double2floatPlain(src + i, dst + i, count - i);
+}
+
+MAPMEX_TARGET_AVX512 static void float2doubleAvx512(const float* src, double* dst, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm512_storeu_pd(dst + i, widenAvx512(_mm256_loadu_ps(src + i)));
+        _mm512_storeu_pd(dst + i + 8, widenAvx512(_mm256_loadu_ps(src + i + 8)));
+    }
+    float2doublePlain(src + i, dst + i, count - i);
+}
+
+// Output column k of the x pass, 8 rows at a time; width >= 4.
+MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, float* dst, int width, std::ptrdiff_t rows,
+                                                   int k)
+{
+    int firstColumn = 0;
+    const LineRule rule = xWindow(width, k, &firstColumn);
+    const int taps = rule == kInteriorRule ? 6 : (rule == kLastOddRule ? 5 : 4);
+    const float* x[6];
+    for (int t = 0; t < 6; ++t) {
+        x[t] = src + (firstColumn + (t < taps ? t : 0)) * rows;
+    }
+    float* out = dst + k * rows;
+    const int height = static_cast<int>(rows);
+    int r = 0;
+    for (; r + 8 <= height; r += 8) {
+        const __m256 y = ruleAvx512(rule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
+                                    _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), _mm256_loadu_ps(x[4] + r),
+                                    _mm256_loadu_ps(x[5] + r));
+        _mm256_storeu_ps(out + r, y);
+    }
+    xPassColumnPlain(src, dst, width, rows, k, r, height);
+}
+
+MAPMEX_TARGET_AVX512 static void lowPass6yDecYAvx512(const float* src, float* dst, int width, int height)
+{
+    const int outputs = height / 2;
+    for (int c = 0; c < width; ++c) {
+        const float* x = src + static_cast<std::ptrdiff_t>(c) * height;
+        float* y = dst + static_cast<std::ptrdiff_t>(c) * outputs;
+        if (height < 6) {
+            yPassLinePlain(x, y, height, 0, outputs);
+            continue;
+        }
+        yPassLinePlain(x, y, height, 0, 1);
+        int k = 1;
+        for (; k + 7 <= outputs - 2; k += 8) {
+            __m256 a, b, c2, d, e, f;
+            deinterleaveAvx2(x + 2 * k - 2, &a, &b);
+            deinterleaveAvx2(x + 2 * k, &c2, &d);
+            deinterleaveAvx2(x + 2 * k + 2, &e, &f);
+            _mm256_storeu_ps(y + k, ruleAvx512(kInteriorRule, a, b, c2, d, e, f));
+        }
+        yPassLinePlain(x, y, height, k, outputs);
+    }
+}
+
+#undef MAPMEX_SUM_AB
+#undef MAPMEX_SUM_EVEN
+
+#endif  // MAPMEX_X86_SIMD
+
+// ---- Kernels, on a chosen path or the best this CPU runs -----------------------
+
+void double2floatOnPath(SimdPath path, const double* src, float* dst, int count)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (path == kAvx512Path) {
+        double2floatAvx512(src, dst, count);
+        return;
+    }
+    if (path == kAvx2Path) {
+        double2floatAvx2(src, dst, count);
+        return;
+    }
+#endif
+    (void)path;
+    double2floatPlain(src, dst, count);
+}
+
+void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (path == kAvx512Path) {
+        float2doubleAvx512(src, dst, count);
+        return;
+    }
+    if (path == kAvx2Path) {
+        float2doubleAvx2(src, dst, count);
+        return;
+    }
+#endif
+    (void)path;
+    float2doublePlain(src, dst, count);
+}
+
+// Output column k of the x pass on a path.
+static void xPassColumnOnPath(SimdPath path, const float* src, float* dst, int width, int height, int k)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (width >= 4 && path == kAvx512Path) {
+        xPassColumnAvx512(src, dst, width, height, k);
+        return;
+    }
+    if (width >= 4 && path == kAvx2Path) {
+        xPassColumnAvx2(src, dst, width, height, k);
+        return;
+    }
+#endif
+    (void)path;
+    xPassColumnPlain(src, dst, width, height, k, 0, height);
+}
+
+// One output column at a time, running down the rows, so every access has
+// stride 1. Widths 2 and 3 give a single output column.
+void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width, int height)
+{
+    if (height <= 0) {
+        return;
+    }
+    for (int k = 0; k < width / 2; ++k) {
+        xPassColumnOnPath(path, src, dst, width, height, k);
+    }
+}
+
+void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width, int height)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (path == kAvx512Path) {
+        lowPass6yDecYAvx512(src, dst, width, height);
+        return;
+    }
+    if (path == kAvx2Path) {
+        lowPass6yDecYAvx2(src, dst, width, height);
+        return;
+    }
+#endif
+    (void)path;
+    lowPass6yDecYPlain(src, dst, width, height);
+}
+
+// The whole road of the filtered image in one sweep over the output
+// columns: output column k needs source columns up to 2k+3, so those are
+// converted just before it, and its x pass, y pass and widening follow at
+// once, while the few columns involved are still in cache. Every scratch
+// block receives exactly what the separate passes would write, and no
+// result depends on the order in which outputs are computed. M, N >= 4.
+void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
+                      int M, int N)
+{
+    const int hM = M / 2;
+    const int hN = N / 2;
+    const std::ptrdiff_t rows = M;
+    int converted = 0;  // source columns already in `full`
+    for (int k = 0; k < hN; ++k) {
+        const int needed = k == hN - 1 ? N : 2 * k + 4;
+        double2floatOnPath(path, image + converted * rows, full + converted * rows,
+                           static_cast<int>((needed - converted) * rows));
+        converted = needed;
+        xPassColumnOnPath(path, full, mid, N, M, k);
+        lowPass6yDecYOnPath(path, mid + k * rows, half + static_cast<std::ptrdiff_t>(k) * hM, 1, M);
+        float2doubleOnPath(path, half + static_cast<std::ptrdiff_t>(k) * hM, result + static_cast<std::ptrdiff_t>(k) * hM,
+                           hM);
+    }
+}
+
+void double2float(const double* src, float* dst, int count)
+{
+    double2floatOnPath(bestSimdPath(), src, dst, count);
+}
+
+void float2double(const float* src, double* dst, int count)
+{
+    float2doubleOnPath(bestSimdPath(), src, dst, count);
+}
+
+void lowPass6xDecX(const float* src, float* dst, int width, int height)
+{
+    lowPass6xDecXOnPath(bestSimdPath(), src, dst, width, height);
+}
+
+void lowPass6yDecY(const float* src, float* dst, int width, int height)
+{
+    lowPass6yDecYOnPath(bestSimdPath(), src, dst, width, height);
 }
 
 // ---- Gateway ---------------------------------------------------------------
@@ -213,12 +642,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     float* mid = static_cast<float*>(mxMalloc(m * hn * sizeof(float)));
     float* half = static_cast<float*>(mxMalloc(hm * hn * sizeof(float)));
 
-    double2float(source, full, M * N);
-    lowPass6xDecX(full, mid, N, M);
-    lowPass6yDecY(mid, half, hN, M);
-
+    // Convert, x pass, y pass, widen: in one sweep, so the result exists first.
     plhs[0] = mxCreateDoubleMatrix_700(hM, hN, mxREAL);
-    float2double(half, mxGetPr(plhs[0]), hM * hN);
+    halveImageOnPath(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N);
 
     mxFree(full);
     mxFree(mid);

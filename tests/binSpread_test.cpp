@@ -215,7 +215,7 @@ TEST(BinSpreadGateway, RefusesCallsOutsideTheContract)
         {"B = -1", {values, table, arrays.scalar(-1)}, "badSize"},
         {"B NaN", {values, table, arrays.scalar(kNaN)}, "badSize"},
         {"B inf", {values, table, arrays.scalar(kInf)}, "badSize"},
-        {"B 2^31", {values, table, arrays.scalar(2147483648.0)}, "badSize"},
+        {"B 2^31", {values, table, arrays.scalar(2147483648.0)}, "tooLarge"},
         {"values 3-by-0", {arrays.dbl(3, 0), table, five}, "tooFewElements"},
         {"table without a count column", {values, arrays.dbl(2, 1, {0, 0}), five}, "tooFewElements"},
         {"table short for a count", {values, rows({{0, 2, 0, 1}, {0, 4, 1, 2}}), five}, "tooFewElements"},

@@ -1,3 +1,4 @@
+#include "simd.h"
 #include "test_support.h"
 
 #include <array>
@@ -6,6 +7,12 @@ void double2float(const double* src, float* dst, int count);
 void float2double(const float* src, double* dst, int count);
 void lowPass6xDecX(const float* src, float* dst, int width, int height);
 void lowPass6yDecY(const float* src, float* dst, int width, int height);
+void double2floatOnPath(SimdPath path, const double* src, float* dst, int count);
+void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count);
+void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width, int height);
+void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width, int height);
+void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
+                      int M, int N);
 
 namespace {
 
@@ -412,5 +419,121 @@ TEST(PyrHalveGateway, RefusesCallsOutsideTheContract)
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:pyrHalve:") + c.reason)) << c.what;
+    }
+}
+
+// ---- Fast paths ----------------------------------------------------------------
+
+namespace {
+
+std::vector<SimdPath> fastPaths()
+{
+    std::vector<SimdPath> paths;
+    for (SimdPath path : {kAvx2Path, kAvx512Path}) {
+        if (simdPathSupported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+// Random floats with the awkward values sprinkled in: NaN, infinities, -0,
+// values whose pair sums overflow, and subnormals.
+std::vector<float> awkwardFloats(std::size_t count, uint32_t seed)
+{
+    std::vector<float> values = toFloats(randomValues(count, seed, -1e6, 1e6));
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), -0.0f, 3e38f, -3e38f, 1e-40f, 16777216.0f};
+    std::mt19937 generator(seed);
+    for (std::size_t i = 0; i < count / 7; ++i) {
+        values[generator() % count] = specials[generator() % 8];
+    }
+    return values;
+}
+
+}  // namespace
+
+TEST(PyrHalvePaths, FilterPassesMatchThePlainPathBitForBit)
+{
+    // Sizes around and below the vector widths, both parities; an offset of
+    // one element makes every load misaligned.
+    const int sides[] = {2, 3, 4, 5, 6, 7, 8, 11, 15, 16, 17, 31, 32, 33, 34, 35, 47, 64, 67};
+    for (SimdPath path : fastPaths()) {
+        for (int width : sides) {
+            for (int height : sides) {
+                for (int offset : {0, 1}) {
+                    const std::vector<float> buffer = awkwardFloats(static_cast<std::size_t>(width) * height + offset,
+                                                                    width * 100 + height);
+                    const float* src = buffer.data() + offset;
+                    std::vector<float> plain(static_cast<std::size_t>(height) * (width / 2) + 1, 7.0f);
+                    std::vector<float> fast(plain);
+                    lowPass6xDecXOnPath(kPlainPath, src, plain.data() + offset, width, height);
+                    lowPass6xDecXOnPath(path, src, fast.data() + offset, width, height);
+                    EXPECT_TRUE(sameBitsAnyNaN(plain, fast)) << simdPathName(path) << " x pass " << width << "x" << height;
+                    std::vector<float> plainY(static_cast<std::size_t>(height / 2) * width + 1, 7.0f);
+                    std::vector<float> fastY(plainY);
+                    lowPass6yDecYOnPath(kPlainPath, src, plainY.data() + offset, width, height);
+                    lowPass6yDecYOnPath(path, src, fastY.data() + offset, width, height);
+                    EXPECT_TRUE(sameBitsAnyNaN(plainY, fastY)) << simdPathName(path) << " y pass " << width << "x" << height;
+                }
+            }
+        }
+    }
+}
+
+TEST(PyrHalvePaths, ConversionsMatchThePlainPathBitForBit)
+{
+    std::vector<double> doubles = randomValues(301, 17, -1e40, 1e40);
+    const double specials[] = {nanWithPayload(0x77), -0.0, 1e300, -1e300, 1e-320, 1.0 + std::ldexp(1.0, -24),
+                               std::numeric_limits<double>::infinity(), 3.4028235677973366e38};
+    for (std::size_t i = 0; i < doubles.size(); i += 5) {
+        doubles[i] = specials[(i / 5) % 8];
+    }
+    for (SimdPath path : fastPaths()) {
+        for (int count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 300}) {
+            for (int offset : {0, 1}) {
+                std::vector<float> plain(count + 1, 5.0f), fast(count + 1, 5.0f);
+                double2floatOnPath(kPlainPath, doubles.data() + offset, plain.data(), count);
+                double2floatOnPath(path, doubles.data() + offset, fast.data(), count);
+                EXPECT_TRUE(sameBits(plain, fast)) << simdPathName(path) << " to float, " << count;
+                std::vector<double> plainBack(count + 1, 5.0), fastBack(count + 1, 5.0);
+                float2doubleOnPath(kPlainPath, plain.data(), plainBack.data() + offset, count);
+                float2doubleOnPath(path, plain.data(), fastBack.data() + offset, count);
+                EXPECT_TRUE(sameBits(plainBack, fastBack)) << simdPathName(path) << " to double, " << count;
+            }
+        }
+    }
+}
+
+TEST(PyrHalvePaths, OneSweepFillsEveryBlockAsTheSeparatePassesDo)
+{
+    std::vector<SimdPath> paths = fastPaths();
+    paths.insert(paths.begin(), kPlainPath);
+    const std::pair<int, int> shapes[] = {{11, 11}, {4, 4}, {5, 9}, {12, 13}, {33, 17}, {64, 64}, {67, 101}, {16, 40}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second, hM = M / 2, hN = N / 2;
+        std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, M * 31 + N, -1e5, 1e5);
+        image[image.size() / 3] = std::numeric_limits<double>::infinity();
+        image[image.size() / 2] = -0.0;
+        // The separate passes on the plain path, as the gateway's steps list them.
+        std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
+            half(static_cast<std::size_t>(hM) * hN);
+        std::vector<double> result(half.size());
+        double2floatOnPath(kPlainPath, image.data(), full.data(), M * N);
+        lowPass6xDecXOnPath(kPlainPath, full.data(), mid.data(), N, M);
+        lowPass6yDecYOnPath(kPlainPath, mid.data(), half.data(), hN, M);
+        float2doubleOnPath(kPlainPath, half.data(), result.data(), hM * hN);
+        for (SimdPath path : paths) {
+            std::vector<float> sweptFull(full.size()), sweptMid(mid.size()), sweptHalf(half.size());
+            std::vector<double> sweptResult(result.size());
+            halveImageOnPath(path, image.data(), sweptFull.data(), sweptMid.data(), sweptHalf.data(),
+                             sweptResult.data(), M, N);
+            const std::string where = std::string(simdPathName(path)) + " " + std::to_string(M) + "x" +
+                                      std::to_string(N);
+            EXPECT_TRUE(sameBits(full, sweptFull)) << where;
+            EXPECT_TRUE(sameBitsAnyNaN(mid, sweptMid)) << where;
+            EXPECT_TRUE(sameBitsAnyNaN(half, sweptHalf)) << where;
+            EXPECT_TRUE(sameBitsAnyNaN(result, sweptResult)) << where;
+        }
     }
 }

@@ -56,6 +56,28 @@ template <typename T>
     return ::testing::AssertionSuccess();
 }
 
+// As sameBits, except that any NaN matches any NaN. A NaN made by arithmetic
+// takes the sign and payload of whichever NaN operand the hardware picks, and
+// compilers are free to swap the operands of an addition or multiplication,
+// so only NaN-ness is defined there. Copies must still use sameBits.
+template <typename T>
+::testing::AssertionResult sameBitsAnyNaN(const std::vector<T>& expected, const std::vector<T>& actual)
+{
+    if (expected.size() != actual.size()) {
+        return ::testing::AssertionFailure() << "sizes differ: expected " << expected.size() << ", got "
+                                             << actual.size();
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const bool bothNaN = std::isnan(expected[i]) && std::isnan(actual[i]);
+        if (!bothNaN && bitsOf(expected[i]) != bitsOf(actual[i])) {
+            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << " (0x"
+                                                 << std::hex << bitsOf(expected[i]) << "), got " << std::dec
+                                                 << actual[i] << " (0x" << std::hex << bitsOf(actual[i]) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 template <typename T>
 ::testing::AssertionResult sameBits(const std::vector<T>& expected, const std::vector<T>& actual)
 {

@@ -21,7 +21,7 @@ for fn in $modules; do
   cp "$fn/$fn.m" "$top/help/"
   index_lines+=" $fn"
 done
-cp common/mapmex.h "$top/src/"
+cp common/mapmex.h common/simd.h "$top/src/"
 cp packaging/octave/Makefile.src "$top/src/Makefile"
 cp packaging/octave/post_install.m "$top/"
 cp LICENSE "$top/COPYING"

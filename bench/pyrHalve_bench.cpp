@@ -1,0 +1,87 @@
+// The pyramid step: each pass and conversion on every path against memcpy of
+// the bytes it moves, and the whole step against OpenCV's pyrDown on a double
+// image of the same size, single-threaded.
+#include "bench_support.h"
+
+#if defined(MAPMEX_BENCH_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <memory>
+
+void double2floatOnPath(SimdPath path, const double* src, float* dst, int count);
+void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count);
+void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width, int height);
+void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width, int height);
+void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
+                      int M, int N);
+
+namespace {
+
+constexpr int kSide = 2048;
+
+struct Buffers {
+    std::vector<double> image = benchValues(std::size_t(kSide) * kSide);
+    std::vector<float> full = std::vector<float>(std::size_t(kSide) * kSide);
+    std::vector<float> mid = std::vector<float>(std::size_t(kSide) * (kSide / 2));
+    std::vector<float> half = std::vector<float>(std::size_t(kSide / 2) * (kSide / 2));
+    std::vector<double> result = std::vector<double>(std::size_t(kSide / 2) * (kSide / 2));
+};
+
+// The gateway's road, on one path.
+void pyramidStep(SimdPath path, Buffers& b)
+{
+    halveImageOnPath(path, b.image.data(), b.full.data(), b.mid.data(), b.half.data(), b.result.data(), kSide, kSide);
+}
+
+// The same road as four separate passes, each over the whole image.
+void separatePasses(SimdPath path, Buffers& b)
+{
+    const int M = kSide, N = kSide;
+    double2floatOnPath(path, b.image.data(), b.full.data(), M * N);
+    lowPass6xDecXOnPath(path, b.full.data(), b.mid.data(), N, M);
+    lowPass6yDecYOnPath(path, b.mid.data(), b.half.data(), N / 2, M);
+    float2doubleOnPath(path, b.half.data(), b.result.data(), (M / 2) * (N / 2));
+}
+
+void registerAll()
+{
+    auto b = std::make_shared<Buffers>();
+    double2floatOnPath(kPlainPath, b->image.data(), b->full.data(), kSide * kSide);
+    lowPass6xDecXOnPath(kPlainPath, b->full.data(), b->mid.data(), kSide, kSide);
+    const std::size_t n = std::size_t(kSide) * kSide;
+    const std::string size = std::to_string(kSide) + "x" + std::to_string(kSide);
+
+    registerPaths("double2float", size, n * 12, [b](SimdPath p) {
+        double2floatOnPath(p, b->image.data(), b->full.data(), kSide * kSide);
+    });
+    registerMemcpy("double2float", size, n * 12);
+    registerPaths("lowPass6xDecX", size, n * 4 + n * 2, [b](SimdPath p) {
+        lowPass6xDecXOnPath(p, b->full.data(), b->mid.data(), kSide, kSide);
+    });
+    registerMemcpy("lowPass6xDecX", size, n * 4 + n * 2);
+    registerPaths("lowPass6yDecY", size, n * 2 + n, [b](SimdPath p) {
+        lowPass6yDecYOnPath(p, b->mid.data(), b->half.data(), kSide / 2, kSide);
+    });
+    registerMemcpy("lowPass6yDecY", size, n * 2 + n);
+    registerPaths("float2double", size, n / 4 * 12, [b](SimdPath p) {
+        float2doubleOnPath(p, b->half.data(), b->result.data(), kSide / 2 * (kSide / 2));
+    });
+    registerMemcpy("float2double", size, n / 4 * 12);
+
+    // The whole step: the image read, the result written.
+    registerPaths("pyrHalve", size, n * 8 + n * 2, [b](SimdPath p) { pyramidStep(p, *b); });
+    registerMemcpy("pyrHalve", size, n * 8 + n * 2);
+    registerPaths("separatePasses", size, n * 8 + n * 2, [b](SimdPath p) { separatePasses(p, *b); });
+#if defined(MAPMEX_BENCH_OPENCV)
+    cv::setNumThreads(0);  // OpenCV's sequential mode
+    auto source = std::make_shared<cv::Mat>(kSide, kSide, CV_64F, b->image.data());
+    auto target = std::make_shared<cv::Mat>();
+    registerVariant("pyrHalve", size, "opencv", n * 8 + n * 2, [source, target] { cv::pyrDown(*source, *target); });
+#endif
+}
+
+const int kRegistered = (registerAll(), 0);
+
+}  // namespace
