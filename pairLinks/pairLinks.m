@@ -27,8 +27,12 @@
 %   be real, full double arrays.
 %
 %   Example:
-%      W = zeros(2); B = W;               % B shares W's data
-%      pairLinks([1; 3], ones(2), W, 2)   % now W and B are both [0 2; 2 0]
+%      W = zeros(2); B = W;                % B shares W's data
+%      pairLinks([1; 3], [1 2; 3 4], W, 2);
+%      B                                   % W and B both hold the weights
+%      % B =
+%      %      0     4
+%      %      6     0
 %
 %   See also sumToOne.
 

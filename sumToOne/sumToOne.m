@@ -21,8 +21,13 @@
 %   call leaves A unchanged. A must be a real, full double array.
 %
 %   Example:
-%      A = magic(3); B = A;   % B shares A's data; every column sums to 15
-%      sumToOne(A)            % now A and B both equal magic(3) / 15, exactly
+%      A = magic(2);       % [4 3; 1 2], a matrix of its own
+%      B = A;              % B shares A's data
+%      sumToOne(A);
+%      B                   % A and B both changed
+%      % B =
+%      %      0.8000    0.6000
+%      %      0.2000    0.4000
 %
 %   See also pairLinks.
 

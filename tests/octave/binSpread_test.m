@@ -88,3 +88,6 @@
 %!   end
 %! end
 %! assert(binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5), [2; 4; 2; 2; 0]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("binSpread");

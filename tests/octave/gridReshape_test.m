@@ -57,3 +57,6 @@
 %!   end
 %! end
 %! assert(gridReshape(1:6, [2 3]), [1 3 5; 2 4 6]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("gridReshape");

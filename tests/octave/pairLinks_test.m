@@ -199,3 +199,6 @@
 %! W = zeros(2);
 %! pairLinks([1; 4], [1 2; 3 4], W, 1);
 %! assert(W, [1 2; 12 16]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("pairLinks");

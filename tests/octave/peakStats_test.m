@@ -110,3 +110,6 @@
 %! A = ones(3); A(2, 2) = 5;
 %! [m, n, s] = peakStats(A, 2);
 %! assert([m, n, s], [5 1 5]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("peakStats");

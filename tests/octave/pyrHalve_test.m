@@ -73,3 +73,6 @@
 %!   end
 %! end
 %! assert(pyrHalve(ones(12)), ones(6));
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("pyrHalve");

@@ -82,3 +82,6 @@
 %!   end
 %! end
 %! assert(stackFlatten(reshape(0:11, 3, 2, 2), [3 2; 2 2]), [0; 1; 2; 3; 4; 5; 6; 7; 9; 10]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("stackFlatten");

@@ -133,3 +133,6 @@
 %! A = [1; 3] * 1;
 %! sumToOne(A);
 %! assert(A, [0.25; 0.75]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("sumToOne");

@@ -136,3 +136,6 @@
 %!   end
 %! end
 %! assert(windowVariance([1 3 5], 3), [1, 8/3, 1]);
+
+%!test  # the help text: H1 line, "See also", and its example prints what it shows
+%! help_example("windowVariance");
