@@ -44,7 +44,7 @@ function outDir = mapmex_build(varargin)
     copyfile(fullfile(root, name, [name '.m']), fullfile(outDir, [name '.m']));
     fprintf('built %-15s %s\n', name, fullfile(outDir, [name '.' mexext()]));
   end
-  fprintf('addpath(''%s'') puts the modules on the path\n', outDir);
+  fprintf('mapmex_setup (or addpath(''%s'')) puts the modules on the path\n', outDir);
 end
 
 function buildWithOctave(name, source, commonDir, outDir, verbose)
@@ -68,13 +68,16 @@ function buildWithOctave(name, source, commonDir, outDir, verbose)
   [output, status] = mkoctfile('--mex', extra{:}, '-c', ['-I' commonDir], source, '-o', object);
   if status == 0
     [output2, status] = mkoctfile('--mex', extra{:}, object, '-o', fullfile(outDir, [name '.mex']));
-    output = [output output2];
+    output = strjoin({strtrim(output), strtrim(output2)}, sprintf('\n'));
   end
   if exist(object, 'file')
     delete(object);
   end
   rmdir(objectDir);
-  if verbose || status ~= 0
+  if (verbose || status ~= 0) && ~isempty(output)
+    if output(end) ~= sprintf('\n')
+      output(end + 1) = sprintf('\n');
+    end
     fprintf('%s', output);
   end
   if status ~= 0

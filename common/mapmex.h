@@ -25,6 +25,9 @@ static inline mxArray* mapmexCreateDoubleMatrix700(int32_t rows, int32_t cols, m
 {
     return mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), complexity);
 }
+#ifdef mxCreateDoubleMatrix_700
+#undef mxCreateDoubleMatrix_700
+#endif
 #define mxCreateDoubleMatrix_700 mapmexCreateDoubleMatrix700
 #endif
 
