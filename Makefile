@@ -23,7 +23,7 @@ define configure_and_build
 	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
 endef
 
-.PHONY: all test demo dist fuzz fuzz-build clean
+.PHONY: all test demo dist bench fuzz fuzz-build clean
 
 all:
 	@$(DEPS) build
@@ -51,6 +51,21 @@ demo:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	$(OCTAVE) examples/demo.m build/mex build/demo
+
+# Kernel benchmarks (ratios against the plain path and memcpy, side by side in
+# one run), then the Octave comparison; the tables go to build/bench/.
+bench:
+	@$(DEPS) bench
+	@mkdir -p build/bench
+	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
+	$(ENV_VERBOSE) cmake -S . -B build/bench-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DMAPMEX_BENCH=ON -DMAPMEX_OCTAVE=OFF > build/bench.configure.log || { cat build/bench.configure.log; exit 1; }
+	$(ENV_VERBOSE) cmake --build build/bench-build -j $(JOBS) --target benchmarks $(CMAKE_VERBOSE)
+	for b in build/bench-build/*_bench; do \
+	  $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+	      --benchmark_out=build/bench/$$(basename $$b).json --benchmark_out_format=json > /dev/null || exit 1; \
+	done
+	python3 bench/report.py build/bench/kernels.md build/bench/*_bench.json
+	$(OCTAVE) bench/octave/compare.m build/mex build/bench/octave.md
 
 dist:
 	@$(DEPS) dist
