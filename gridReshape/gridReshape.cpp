@@ -1,6 +1,7 @@
 // gridReshape: the first M*N elements of a source array laid out, column by
 // column, as a new M-by-N matrix. A plain linear copy, bit for bit.
 #include "mapmex.h"
+#include "simd.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,13 +10,28 @@
 
 // Both buffers are column-major, so a linear copy puts source element r + c*M
 // at (r, c). memcpy keeps every bit pattern (signed zeros, NaN payloads).
-void copyToGrid(const double* source, int M, int N, double* destination)
+static void copyToGridPlain(const double* source, int M, int N, double* destination)
 {
     const long long count = static_cast<long long>(M) * N;
     if (count <= 0) {
         return;
     }
     std::memcpy(destination, source, static_cast<std::size_t>(count) * sizeof(double));
+}
+
+// ---- Kernel, on a chosen path or the best this CPU runs ------------------------
+
+// One memcpy of the whole result is already the bound, so there is no vector
+// code of our own: every path is the plain copy.
+void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination)
+{
+    (void)path;
+    copyToGridPlain(source, M, N, destination);
+}
+
+void copyToGrid(const double* source, int M, int N, double* destination)
+{
+    copyToGridOnPath(bestSimdPath(), source, M, N, destination);
 }
 
 // ---- Gateway ---------------------------------------------------------------

@@ -2,9 +2,11 @@
 // rules, from one value per node and one factor per pair, written in place
 // into an n-by-n matrix that the caller passes in. Nothing is returned.
 #include "mapmex.h"
+#include "simd.h"
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 // ---- Kernels ---------------------------------------------------------------
 
@@ -17,7 +19,7 @@ double myabs(double x)
 // Every pair (r, c) is visited in linear order k = r + c*n. Each factor is
 // read before its weight is stored and never again, so the factors and the
 // target may be the same buffer. A rule code other than 1 to 4 writes nothing.
-void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule)
+static void fillPairLinksPlain(const double* values, int n, const double* factors, double* target, int rule)
 {
     if (n <= 0 || rule < 1 || rule > 4) {
         return;
@@ -54,6 +56,247 @@ void fillPairLinks(const double* values, int n, const double* factors, double* t
             break;
         }
     }
+}
+
+#if defined(MAPMEX_X86_SIMD)
+
+// The fast paths compute one column's rows several at a time, each lane with
+// the operations of the plain path in the same order (vector add, sub, mul and
+// div round like the scalar ones; no fused multiply-add). |x| clears the sign
+// bit, which is what fabs does. A vector of factors is loaded before the
+// weights of the same rows are stored and later vectors start past them, so
+// no factor is read after its element was written: factors and target may
+// still be one buffer. Rule 3 needs a logarithm per pair and stays plain.
+//
+// A target too large to stay in cache is written with streaming stores,
+// which go to memory without first reading each line of the target into the
+// cache; that read would be a third of the memory traffic. A smaller target
+// is stored normally and stays in cache for the caller.
+
+static constexpr std::size_t kStreamingTargetBytes = std::size_t(16) << 20;
+
+static bool streamsTarget(int n)
+{
+    return static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * sizeof(double) >= kStreamingTargetBytes;
+}
+
+// Elements before the first multiple of `alignment` bytes at w (w holds
+// doubles, so it is 8-byte aligned), at most n.
+static int elementsBeforeAlignment(const double* w, std::size_t alignment, int n)
+{
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(w) & (alignment - 1);
+    const int head = misalignment == 0 ? 0 : static_cast<int>((alignment - misalignment) / sizeof(double));
+    return head < n ? head : n;
+}
+
+template <int kRule>
+MAPMEX_TARGET_AVX2 static inline __m256d pairWeightsAvx2(__m256d f, __m256d vr, __m256d vc)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    switch (kRule) {
+    case 1:
+        return _mm256_mul_pd(f, vr);
+    case 2:
+        return _mm256_mul_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(vr, vc)), f);
+    default:
+        return _mm256_div_pd(f, _mm256_add_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(vr, vc)), _mm256_set1_pd(1e-12)));
+    }
+}
+
+MAPMEX_TARGET_AVX2 static inline __m256i firstLanesAvx2(int count)
+{
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+
+// The weights of rows r .. r+count-1 (count < 4); other lanes are neither
+// read nor written.
+template <int kRule>
+MAPMEX_TARGET_AVX2 static inline void pairFewAvx2(const double* values, __m256d vc, const double* f, double* w, int r,
+                                                  int count)
+{
+    const __m256i mask = firstLanesAvx2(count);
+    const __m256d f0 = _mm256_maskload_pd(f + r, mask);
+    _mm256_maskstore_pd(w + r, mask, pairWeightsAvx2<kRule>(f0, _mm256_maskload_pd(values + r, mask), vc));
+}
+
+template <int kRule, bool kStream>
+MAPMEX_TARGET_AVX2 static void pairColumnAvx2(const double* values, int n, double vcScalar, const double* f,
+                                              double* w)
+{
+    const __m256d vc = _mm256_set1_pd(vcScalar);
+    int r = 0;
+    if (kStream) {
+        r = elementsBeforeAlignment(w, 32, n);
+        if (r > 0) {
+            pairFewAvx2<kRule>(values, vc, f, w, 0, r);
+        }
+    }
+    for (; r + 8 <= n; r += 8) {
+        const __m256d f0 = _mm256_loadu_pd(f + r);
+        const __m256d f1 = _mm256_loadu_pd(f + r + 4);
+        const __m256d w0 = pairWeightsAvx2<kRule>(f0, _mm256_loadu_pd(values + r), vc);
+        const __m256d w1 = pairWeightsAvx2<kRule>(f1, _mm256_loadu_pd(values + r + 4), vc);
+        if (kStream) {
+            _mm256_stream_pd(w + r, w0);
+            _mm256_stream_pd(w + r + 4, w1);
+        } else {
+            _mm256_storeu_pd(w + r, w0);
+            _mm256_storeu_pd(w + r + 4, w1);
+        }
+    }
+    if (r + 4 <= n) {
+        const __m256d f0 = _mm256_loadu_pd(f + r);
+        _mm256_storeu_pd(w + r, pairWeightsAvx2<kRule>(f0, _mm256_loadu_pd(values + r), vc));
+        r += 4;
+    }
+    if (r < n) {
+        pairFewAvx2<kRule>(values, vc, f, w, r, n - r);
+    }
+}
+
+template <bool kStream>
+MAPMEX_TARGET_AVX2 static void pairColumnsAvx2(const double* values, int n, const double* factors, double* target,
+                                               int rule)
+{
+    // One loop per rule, so the rule is not tested per vector.
+    for (int c = 0; c < n; ++c) {
+        const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
+        if (rule == 1) {
+            pairColumnAvx2<1, kStream>(values, n, values[c], factors + column, target + column);
+        } else if (rule == 2) {
+            pairColumnAvx2<2, kStream>(values, n, values[c], factors + column, target + column);
+        } else {
+            pairColumnAvx2<4, kStream>(values, n, values[c], factors + column, target + column);
+        }
+    }
+}
+
+MAPMEX_TARGET_AVX2 static void fillPairLinksAvx2(const double* values, int n, const double* factors, double* target,
+                                                 int rule)
+{
+    if (streamsTarget(n)) {
+        pairColumnsAvx2<true>(values, n, factors, target, rule);
+        _mm_sfence();  // the streamed weights are ordered before any later store
+    } else {
+        pairColumnsAvx2<false>(values, n, factors, target, rule);
+    }
+}
+
+template <int kRule>
+MAPMEX_TARGET_AVX512 static inline __m512d pairWeightsAvx512(__m512d f, __m512d vr, __m512d vc)
+{
+    const __m512d sign = _mm512_set1_pd(-0.0);
+    switch (kRule) {
+    case 1:
+        return _mm512_mul_pd(f, vr);
+    case 2:
+        return _mm512_mul_pd(_mm512_andnot_pd(sign, _mm512_sub_pd(vr, vc)), f);
+    default:
+        return _mm512_div_pd(f, _mm512_add_pd(_mm512_andnot_pd(sign, _mm512_sub_pd(vr, vc)), _mm512_set1_pd(1e-12)));
+    }
+}
+
+// The weights of rows r .. r+count-1 (count < 8); other lanes are neither
+// read nor written.
+template <int kRule>
+MAPMEX_TARGET_AVX512 static inline void pairFewAvx512(const double* values, __m512d vc, const double* f, double* w,
+                                                      int r, int count)
+{
+    const __mmask8 mask = static_cast<__mmask8>((1u << static_cast<unsigned>(count)) - 1u);
+    const __m512d f0 = _mm512_maskz_loadu_pd(mask, f + r);
+    _mm512_mask_storeu_pd(w + r, mask, pairWeightsAvx512<kRule>(f0, _mm512_maskz_loadu_pd(mask, values + r), vc));
+}
+
+template <int kRule, bool kStream>
+MAPMEX_TARGET_AVX512 static void pairColumnAvx512(const double* values, int n, double vcScalar, const double* f,
+                                                  double* w)
+{
+    const __m512d vc = _mm512_set1_pd(vcScalar);
+    int r = 0;
+    if (kStream) {
+        r = elementsBeforeAlignment(w, 64, n);
+        if (r > 0) {
+            pairFewAvx512<kRule>(values, vc, f, w, 0, r);
+        }
+    }
+    for (; r + 16 <= n; r += 16) {
+        const __m512d f0 = _mm512_loadu_pd(f + r);
+        const __m512d f1 = _mm512_loadu_pd(f + r + 8);
+        const __m512d w0 = pairWeightsAvx512<kRule>(f0, _mm512_loadu_pd(values + r), vc);
+        const __m512d w1 = pairWeightsAvx512<kRule>(f1, _mm512_loadu_pd(values + r + 8), vc);
+        if (kStream) {
+            _mm512_stream_pd(w + r, w0);
+            _mm512_stream_pd(w + r + 8, w1);
+        } else {
+            _mm512_storeu_pd(w + r, w0);
+            _mm512_storeu_pd(w + r + 8, w1);
+        }
+    }
+    if (r + 8 <= n) {
+        const __m512d f0 = _mm512_loadu_pd(f + r);
+        _mm512_storeu_pd(w + r, pairWeightsAvx512<kRule>(f0, _mm512_loadu_pd(values + r), vc));
+        r += 8;
+    }
+    if (r < n) {
+        pairFewAvx512<kRule>(values, vc, f, w, r, n - r);
+    }
+}
+
+template <bool kStream>
+MAPMEX_TARGET_AVX512 static void pairColumnsAvx512(const double* values, int n, const double* factors,
+                                                   double* target, int rule)
+{
+    // One loop per rule, so the rule is not tested per vector.
+    for (int c = 0; c < n; ++c) {
+        const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
+        if (rule == 1) {
+            pairColumnAvx512<1, kStream>(values, n, values[c], factors + column, target + column);
+        } else if (rule == 2) {
+            pairColumnAvx512<2, kStream>(values, n, values[c], factors + column, target + column);
+        } else {
+            pairColumnAvx512<4, kStream>(values, n, values[c], factors + column, target + column);
+        }
+    }
+}
+
+MAPMEX_TARGET_AVX512 static void fillPairLinksAvx512(const double* values, int n, const double* factors,
+                                                     double* target, int rule)
+{
+    if (streamsTarget(n)) {
+        pairColumnsAvx512<true>(values, n, factors, target, rule);
+        _mm_sfence();  // the streamed weights are ordered before any later store
+    } else {
+        pairColumnsAvx512<false>(values, n, factors, target, rule);
+    }
+}
+
+#endif  // MAPMEX_X86_SIMD
+
+// ---- Kernel, on a chosen path or the best this CPU runs ------------------------
+
+void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
+                         int rule)
+{
+    if (n <= 0 || rule < 1 || rule > 4) {
+        return;
+    }
+#if defined(MAPMEX_X86_SIMD)
+    if (rule != 3 && path == kAvx512Path) {
+        fillPairLinksAvx512(values, n, factors, target, rule);
+        return;
+    }
+    if (rule != 3 && path == kAvx2Path) {
+        fillPairLinksAvx2(values, n, factors, target, rule);
+        return;
+    }
+#endif
+    (void)path;
+    fillPairLinksPlain(values, n, factors, target, rule);
+}
+
+void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule)
+{
+    fillPairLinksOnPath(bestSimdPath(), values, n, factors, target, rule);
 }
 
 // ---- Gateway ---------------------------------------------------------------

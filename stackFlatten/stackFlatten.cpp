@@ -2,6 +2,7 @@
 // one column vector. Every slot of the stack is shaped like map 0; a size
 // table gives each map's true rows and columns (its first two columns).
 #include "mapmex.h"
+#include "simd.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,7 +23,7 @@ int packedLength(const double* sizes, int K)
 // Copies the top-left trunc(rows_k) x trunc(cols_k) block of every slot, map
 // after map, column after column. The factors are truncated before they are
 // multiplied; slots advance by R*C whether or not the map is empty.
-void packMaps(const double* stack, const double* sizes, int K, double* result)
+static void packMapsPlain(const double* stack, const double* sizes, int K, double* result)
 {
     if (K < 1) {
         return;
@@ -45,6 +46,146 @@ void packMaps(const double* stack, const double* sizes, int K, double* result)
             out += r;
         }
     }
+}
+
+#if defined(MAPMEX_X86_SIMD)
+
+// The fast paths copy the same elements to the same places as the plain
+// path; they only split the copying up differently. The result is written in
+// order, so a map as tall as its slot (its columns follow each other in the
+// stack) is one run, and so are consecutive maps that fill their slots: a
+// long run goes through one memcpy. The columns of a shorter map are separate
+// runs; when they are short (a few rows) they are copied with vector loads
+// and stores instead of a memcpy call each, whose overhead would dominate.
+// Loads and stores move bit patterns as memcpy does; masked-off lanes are
+// neither read nor written.
+
+// Columns up to this many elements are copied inline.
+static constexpr int kShortColumn = 32;
+
+// Copies one run of elements (count > 0) with memcpy.
+static inline void copyRun(const double* from, double* to, std::ptrdiff_t count)
+{
+    std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(double));
+}
+
+MAPMEX_TARGET_AVX2 static void copyShortColumnsAvx2(const double* slot, int R, int r, int c, double* out)
+{
+    const __m256i tail = _mm256_cmpgt_epi64(_mm256_set1_epi64x(r % 4), _mm256_setr_epi64x(0, 1, 2, 3));
+    const int whole = r - r % 4;
+    for (int j = 0; j < c; ++j, out += r) {
+        const double* from = slot + static_cast<std::ptrdiff_t>(j) * R;
+        int i = 0;
+        for (; i < whole; i += 4) {
+            _mm256_storeu_pd(out + i, _mm256_loadu_pd(from + i));
+        }
+        if (i < r) {
+            _mm256_maskstore_pd(out + i, tail, _mm256_maskload_pd(from + i, tail));
+        }
+    }
+}
+
+MAPMEX_TARGET_AVX512 static void copyShortColumnsAvx512(const double* slot, int R, int r, int c, double* out)
+{
+    const __mmask8 tail = static_cast<__mmask8>((1u << static_cast<unsigned>(r % 8)) - 1u);
+    const int whole = r - r % 8;
+    for (int j = 0; j < c; ++j, out += r) {
+        const double* from = slot + static_cast<std::ptrdiff_t>(j) * R;
+        int i = 0;
+        for (; i < whole; i += 8) {
+            _mm512_storeu_pd(out + i, _mm512_loadu_pd(from + i));
+        }
+        if (i < r) {
+            _mm512_mask_storeu_pd(out + i, tail, _mm512_maskz_loadu_pd(tail, from + i));
+        }
+    }
+}
+
+// The walk over the maps shared by both paths; copyShortColumns is the
+// path's copy of the columns of a map shorter than its slot.
+static inline void packMapsFast(const double* stack, const double* sizes, int K, double* result,
+                                void (*copyShortColumns)(const double*, int, int, int, double*))
+{
+    const int R = truncToInt32(sizes[0]);
+    const int C = truncToInt32(sizes[K]);
+    const std::ptrdiff_t S = static_cast<std::ptrdiff_t>(R) * C;
+    const double* slot = stack;
+    double* out = result;
+    const double* runFrom = stack;  // maps as tall as their slots, not yet copied; the run ends at out
+    std::ptrdiff_t runLength = 0;
+    for (int k = 0; k < K; ++k, slot += S) {
+        const int r = truncToInt32(sizes[k]);
+        const int c = truncToInt32(sizes[K + k]);
+        if (r <= 0 || c <= 0) {
+            continue;
+        }
+        if (r == R) {
+            if (slot != runFrom + runLength) {
+                if (runLength > 0) {
+                    copyRun(runFrom, out - runLength, runLength);
+                }
+                runFrom = slot;
+                runLength = 0;
+            }
+            const std::ptrdiff_t length = static_cast<std::ptrdiff_t>(r) * c;
+            runLength += length;
+            out += length;
+            continue;
+        }
+        if (runLength > 0) {
+            copyRun(runFrom, out - runLength, runLength);
+            runLength = 0;
+        }
+        if (r <= kShortColumn) {
+            copyShortColumns(slot, R, r, c, out);
+        } else {
+            for (int j = 0; j < c; ++j) {
+                copyRun(slot + static_cast<std::ptrdiff_t>(j) * R, out + static_cast<std::ptrdiff_t>(j) * r, r);
+            }
+        }
+        out += static_cast<std::ptrdiff_t>(r) * c;
+    }
+    if (runLength > 0) {
+        copyRun(runFrom, out - runLength, runLength);
+    }
+}
+
+MAPMEX_TARGET_AVX2 static void packMapsAvx2(const double* stack, const double* sizes, int K, double* result)
+{
+    packMapsFast(stack, sizes, K, result, copyShortColumnsAvx2);
+}
+
+MAPMEX_TARGET_AVX512 static void packMapsAvx512(const double* stack, const double* sizes, int K, double* result)
+{
+    packMapsFast(stack, sizes, K, result, copyShortColumnsAvx512);
+}
+
+#endif  // MAPMEX_X86_SIMD
+
+// ---- Kernels, on a chosen path or the best this CPU runs -----------------------
+
+void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result)
+{
+    if (K < 1) {
+        return;
+    }
+#if defined(MAPMEX_X86_SIMD)
+    if (path == kAvx512Path) {
+        packMapsAvx512(stack, sizes, K, result);
+        return;
+    }
+    if (path == kAvx2Path) {
+        packMapsAvx2(stack, sizes, K, result);
+        return;
+    }
+#endif
+    (void)path;
+    packMapsPlain(stack, sizes, K, result);
+}
+
+void packMaps(const double* stack, const double* sizes, int K, double* result)
+{
+    packMapsOnPath(bestSimdPath(), stack, sizes, K, result);
 }
 
 // ---- Gateway ---------------------------------------------------------------

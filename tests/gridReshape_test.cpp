@@ -1,6 +1,8 @@
+#include "simd.h"
 #include "test_support.h"
 
 void copyToGrid(const double* source, int M, int N, double* destination);
+void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination);
 
 namespace {
 
@@ -41,6 +43,32 @@ TEST(CopyToGrid, EmptyShapesTouchNothing)
     }
     EXPECT_EQ(42.0, untouched[0]);
     EXPECT_EQ(42.0, untouched[1]);
+}
+
+// ---- Paths -----------------------------------------------------------------------
+
+TEST(CopyToGridPaths, EveryPathCopiesTheLeadingElements)
+{
+    // Shapes around the vector widths and an empty one, from a longer
+    // source, with both buffers starting one element into larger ones.
+    const std::pair<int, int> shapes[] = {{1, 1}, {3, 1}, {1, 7}, {3, 3}, {4, 4}, {5, 3}, {17, 9}, {0, 6}};
+    for (const auto& shape : shapes) {
+        const std::size_t count = static_cast<std::size_t>(shape.first) * shape.second;
+        std::vector<double> source = randomValues(count + 8, static_cast<uint32_t>(count));
+        source[1] = nanWithPayload(0x3C3C);
+        source[2] = -0.0;
+        for (SimdPath path : {kPlainPath, kAvx2Path, kAvx512Path}) {
+            if (!simdPathSupported(path)) {
+                continue;
+            }
+            std::vector<double> destination(count + 4, -5555.0);
+            copyToGridOnPath(path, source.data() + 1, shape.first, shape.second, destination.data() + 1);
+            std::vector<double> expected(count + 4, -5555.0);
+            std::copy(source.begin() + 1, source.begin() + 1 + count, expected.begin() + 1);
+            EXPECT_TRUE(sameBits(expected, destination))
+                << simdPathName(path) << " " << shape.first << "x" << shape.second;
+        }
+    }
 }
 
 // ---- Gateway -------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "simd.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -5,6 +6,8 @@
 
 double myabs(double x);
 void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule);
+void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
+                         int rule);
 
 namespace {
 
@@ -433,5 +436,140 @@ TEST(PairLinksGateway, RefusalMessagesNameTheArgumentAndTheNeed)
         GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
         ASSERT_TRUE(result.refused);
         EXPECT_EQ(c.message, result.message);
+    }
+}
+
+// ---- Fast paths ----------------------------------------------------------------
+
+namespace {
+
+const SimdPath kPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+
+// Random values of widely different magnitudes with specials at scattered
+// places, where a wrong lane, order or operation shows. NaNs (with payloads
+// and signs) and infinities only where asked for.
+std::vector<double> trickyValues(std::size_t count, uint32_t seed, bool nans, bool infinities = true)
+{
+    std::vector<double> specials = {-0.0, 0.0, 1e308, -1e308, std::numeric_limits<double>::denorm_min(), 1e-300};
+    if (infinities) {
+        specials.insert(specials.end(), {kInf, -kInf});
+    }
+    if (nans) {
+        specials.insert(specials.end(), {kNaN, nanWithPayload(0x777), -nanWithPayload(0x31)});
+    }
+    std::mt19937 generator(seed);
+    std::vector<double> values = randomValues(count, seed, -1.0, 1.0);
+    for (double& value : values) {
+        value = std::ldexp(value, static_cast<int>(generator() % 80) - 40);
+        if (generator() % 6 == 0) {
+            value = specials[generator() % specials.size()];
+        }
+    }
+    return values;
+}
+
+// Which inputs may hold NaNs. A product of two NaNs is a NaN whose payload
+// depends on the operand order the compiler picks for the commutative
+// multiply, so that one case is compared as "a NaN"; everywhere else no
+// operation sees two NaNs and all bits count.
+struct NanPlacement {
+    const char* what;
+    bool valueNaNs;
+    bool valueInfinities;  // Inf - Inf makes a NaN too
+    bool factorNaNs;
+    bool exact;
+};
+const NanPlacement kNanPlacements[] = {
+    {"NaN node values", true, true, false, true},
+    {"NaN factors", false, false, true, true},
+    {"NaN everywhere", true, true, true, false},
+};
+
+}  // namespace
+
+TEST(FillPairLinksPaths, EveryPathGivesThePlainBitsForEveryShapeAndRule)
+{
+    // Sizes around and below the vector widths (4, 8, two vectors of 8), odd
+    // sizes, and buffers that start one element into a larger one.
+    const int sizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 31, 33, 67};
+    const int guard = 5;  // elements after the target that no path may write
+    for (const NanPlacement& placement : kNanPlacements) {
+        for (int n : sizes) {
+            const std::size_t pairs = static_cast<std::size_t>(n) * n;
+            for (int offset : {0, 1}) {
+                const std::vector<double> values =
+                    trickyValues(n + offset, 100 + n, placement.valueNaNs, placement.valueInfinities);
+                const std::vector<double> factors = trickyValues(pairs + offset, 200 + n, placement.factorNaNs);
+                const std::vector<double> target = trickyValues(pairs + offset + guard, 300 + n, true);
+                for (int rule = 0; rule <= 5; ++rule) {
+                    std::vector<double> expected = target;
+                    fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
+                                        expected.data() + offset, rule);
+                    for (SimdPath path : kPaths) {
+                        if (!simdPathSupported(path)) {
+                            continue;
+                        }
+                        std::vector<double> actual = target;
+                        fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset,
+                                            actual.data() + offset, rule);
+                        EXPECT_TRUE(placement.exact ? sameBits(expected, actual) : matchesWorked(expected, actual))
+                            << simdPathName(path) << ", " << placement.what << ", n " << n << " offset " << offset
+                            << " rule " << rule;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(FillPairLinksPaths, EveryPathUsesEachFactorBeforeOverwritingIt)
+{
+    // Factors and target in one buffer: each weight must come from its own
+    // factor, as the rule gives it, and not from a weight already stored.
+    for (int n : {3, 8, 13, 16, 29}) {
+        const std::vector<double> values = randomValues(n, 400 + n, -4.0, 4.0);
+        const std::vector<double> factors = randomValues(static_cast<std::size_t>(n) * n, 500 + n, -9.0, 9.0);
+        for (int rule = 1; rule <= 4; ++rule) {
+            const std::vector<double> expected = referenceLinks(values, factors, rule);
+            for (SimdPath path : kPaths) {
+                if (!simdPathSupported(path)) {
+                    continue;
+                }
+                std::vector<double> shared = factors;
+                fillPairLinksOnPath(path, values.data(), n, shared.data(), shared.data(), rule);
+                EXPECT_TRUE(sameBits(expected, shared)) << simdPathName(path) << " n " << n << " rule " << rule;
+            }
+        }
+    }
+}
+
+TEST(FillPairLinksPaths, LargeTargetsGiveThePlainBits)
+{
+    // Past 16 MiB the fast paths stream the target to memory; with an odd n
+    // every column starts at another alignment, so the unaligned head and
+    // tail of the columns change from column to column.
+    const int n = 1501;
+    const std::size_t pairs = static_cast<std::size_t>(n) * n;
+    const std::vector<double> values = trickyValues(n + 1, 601, true);
+    const std::vector<double> factors = trickyValues(pairs + 1, 602, false);
+    for (int rule : {1, 2, 4}) {
+        for (int offset : {0, 1}) {
+            std::vector<double> expected(pairs + 2, -7.25);
+            fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
+                                expected.data() + offset, rule);
+            for (SimdPath path : {kAvx2Path, kAvx512Path}) {
+                if (!simdPathSupported(path)) {
+                    continue;
+                }
+                std::vector<double> actual(pairs + 2, -7.25);
+                fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset, actual.data() + offset,
+                                    rule);
+                EXPECT_TRUE(sameBits(expected, actual)) << simdPathName(path) << " rule " << rule << " offset " << offset;
+                std::vector<double> shared(factors.begin() + offset, factors.end());
+                fillPairLinksOnPath(path, values.data() + offset, n, shared.data(), shared.data(), rule);
+                EXPECT_TRUE(sameBits(expected.data() + offset, shared.data(), pairs))
+                    << simdPathName(path) << " in place, rule " << rule << " offset " << offset;
+            }
+        }
     }
 }

@@ -1,7 +1,9 @@
+#include "simd.h"
 #include "test_support.h"
 
 int packedLength(const double* sizes, int K);
 void packMaps(const double* stack, const double* sizes, int K, double* result);
+void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result);
 
 namespace {
 
@@ -177,6 +179,94 @@ TEST(PackMaps, RandomStacksFollowThePlainLoop)
         }
         const std::vector<double> stack = randomValues(static_cast<std::size_t>(K) * R * C, trial);
         EXPECT_TRUE(sameBits(referenceFlatten(stack, table, K), flatten(stack, table, K))) << "trial " << trial;
+    }
+}
+
+// ---- Fast paths ----------------------------------------------------------------
+
+namespace {
+
+const SimdPath kPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+
+// Runs packMaps on a path with the stack and the result starting `offset`
+// elements into their buffers; the result buffer carries sentinels past N.
+std::vector<double> packedOnPath(SimdPath path, const std::vector<double>& stack, const std::vector<double>& table,
+                                 int K, int offset)
+{
+    const int N = packedLength(table.data(), K);
+    std::vector<double> from(offset, -1.0);
+    from.insert(from.end(), stack.begin(), stack.end());
+    std::vector<double> buffer(static_cast<std::size_t>(offset) + N + 5, -7777.0);
+    std::fill(buffer.begin() + offset, buffer.begin() + offset + N, 0.0);
+    packMapsOnPath(path, from.data() + offset, table.data(), K, buffer.data() + offset);
+    return buffer;
+}
+
+}  // namespace
+
+TEST(PackMapsPaths, EveryPathGivesThePlainResultForEveryStack)
+{
+    // Slot shapes and the maps in them: maps as tall as their slot (one run
+    // per map, and one across maps that fill their slots), short columns
+    // around the vector widths, long columns, empty maps in between and
+    // fractional sizes.
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, double>> rows;
+    } cases[] = {
+        {"full maps, one run across all", {{5, 3}, {5, 3}, {5, 3}}},
+        {"full, empty, full", {{6, 2}, {0, 2}, {6, 2}, {6, 0}, {6, 2}}},
+        {"as tall as the slot, narrower", {{7, 4}, {7, 2}, {7, 4}, {7, 1}}},
+        {"columns of 1 to 3 rows", {{3, 5}, {1, 5}, {2, 4}, {3, 5}}},
+        {"columns of 4, 7, 8, 9 rows", {{9, 6}, {4, 6}, {7, 5}, {8, 6}, {9, 6}}},
+        {"columns of 15, 16, 17 rows", {{18, 3}, {15, 3}, {16, 2}, {17, 3}, {18, 3}}},
+        {"long columns", {{64, 4}, {63, 4}, {33, 4}, {64, 3}}},
+        {"fractional sizes", {{9.5, 3.5}, {8.9, 3.2}, {9.99, 3.0}, {4.5, 1.5}}},
+        {"one map", {{13, 7}}},
+    };
+    for (const auto& c : cases) {
+        const int K = static_cast<int>(c.rows.size());
+        const std::vector<double> table = tableOf(c.rows);
+        const int R = trunc32(table[0]), C = trunc32(table[K]);
+        std::vector<double> stack = randomValues(static_cast<std::size_t>(K) * R * C, K * R * C);
+        stack[0] = nanWithPayload(0x99);
+        stack[stack.size() / 2] = -0.0;
+        for (int offset : {0, 1}) {
+            const std::vector<double> expected = packedOnPath(kPlainPath, stack, table, K, offset);
+            for (SimdPath path : kPaths) {
+                if (simdPathSupported(path)) {
+                    EXPECT_TRUE(sameBits(expected, packedOnPath(path, stack, table, K, offset)))
+                        << simdPathName(path) << ", " << c.what << ", offset " << offset;
+                }
+            }
+        }
+    }
+}
+
+TEST(PackMapsPaths, EveryPathGivesThePlainResultForRandomStacks)
+{
+    std::mt19937 generator(77);
+    for (int trial = 0; trial < 200; ++trial) {
+        const int K = 1 + static_cast<int>(generator() % 7);
+        const int R = static_cast<int>(generator() % 40), C = static_cast<int>(generator() % 6);
+        std::vector<double> table(2 * K);
+        table[0] = R;
+        table[K] = C;
+        for (int k = 1; k < K; ++k) {
+            // Often a full map or a map as tall as the slot, so that runs join.
+            const unsigned pick = generator() % 4;
+            table[k] = pick == 0 ? R : static_cast<double>(generator() % (R + 1));
+            table[K + k] = pick <= 1 ? C : static_cast<double>(generator() % (C + 1));
+        }
+        const std::vector<double> stack = randomValues(static_cast<std::size_t>(K) * R * C, 900 + trial);
+        const int offset = trial % 2;
+        const std::vector<double> expected = packedOnPath(kPlainPath, stack, table, K, offset);
+        for (SimdPath path : kPaths) {
+            if (simdPathSupported(path)) {
+                EXPECT_TRUE(sameBits(expected, packedOnPath(path, stack, table, K, offset)))
+                    << simdPathName(path) << ", trial " << trial;
+            }
+        }
     }
 }
 

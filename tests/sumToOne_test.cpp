@@ -1,9 +1,11 @@
+#include "simd.h"
 #include "test_support.h"
 
 #include <cmath>
 #include <limits>
 
 void scaleToUnitSum(double* data, int M, int N);
+void scaleToUnitSumOnPath(SimdPath path, double* data, int M, int N);
 
 namespace {
 
@@ -215,4 +217,123 @@ TEST(SumToOneGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
     }
     GatewayResult result = standaloneCall(mexFunction, 1, {matrix});
     EXPECT_EQ("returns no output: it changes input 1 in place; call it as a statement", result.message);
+}
+
+// ---- Fast paths ----------------------------------------------------------------
+
+namespace {
+
+const SimdPath kPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+
+// Columns whose sums depend on the order of addition (random signs and
+// magnitudes from 2^-30 to 2^30), with specials placed in some of them. With
+// `manySpecials` false a column holds at most one special, so no addition
+// meets two NaNs: the NaN payload of such a sum would depend on the operand
+// order the compiler picks for the commutative addition.
+std::vector<double> trickyMatrix(int M, int N, uint32_t seed, bool manySpecials)
+{
+    const double specials[] = {kNaN, nanWithPayload(0x5A5A), -nanWithPayload(0x17), kInf, -kInf, -0.0, 0.0,
+                               1e308, -1e308, std::numeric_limits<double>::denorm_min()};
+    std::mt19937 generator(seed);
+    std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, seed, -1.0, 1.0);
+    for (double& x : a) {
+        x = std::ldexp(x, static_cast<int>(generator() % 61) - 30);
+    }
+    for (int c = 0; c < N; ++c) {
+        double* column = a.data() + static_cast<std::size_t>(c) * M;
+        switch (generator() % 6) {
+        case 0:  // a zero sum: +/- infinities and NaNs from the division
+            for (int r = 0; r < M; ++r) {
+                column[r] = r + 1 < M || r % 2 == 1 ? (r % 2 == 0 ? 1.5 : -1.5) : 0.0;
+            }
+            break;
+        case 1:  // signed zeros only
+            for (int r = 0; r < M; ++r) {
+                column[r] = generator() % 2 == 0 ? -0.0 : 0.0;
+            }
+            break;
+        case 2:
+        case 3: {
+            const int count = manySpecials ? 1 + static_cast<int>(generator() % 3) : 1;
+            for (int i = 0; i < count; ++i) {
+                column[generator() % M] = specials[generator() % (sizeof specials / sizeof specials[0])];
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST(ScaleToUnitSumPaths, EveryPathGivesThePlainBitsForEveryShape)
+{
+    // Row and column counts around and below the vector widths (4 and 8
+    // lanes), tall and wide shapes, and data that starts one element into a
+    // larger buffer; the elements after the matrix must stay as they were.
+    std::vector<std::pair<int, int>> shapes;
+    for (int M : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33}) {
+        for (int N : {1, 2, 3, 4, 5, 7, 8, 9, 12, 17}) {
+            shapes.emplace_back(M, N);
+        }
+    }
+    shapes.insert(shapes.end(), {{2003, 3}, {1000, 9}, {3, 1001}, {4, 250}, {1, 300}, {64, 64}});
+    const int guard = 9;
+    for (bool manySpecials : {false, true}) {
+        for (const auto& shape : shapes) {
+            const int M = shape.first, N = shape.second;
+            for (int offset : {0, 1}) {
+                std::vector<double> buffer = randomValues(static_cast<std::size_t>(M) * N + offset + guard, 3);
+                const std::vector<double> a = trickyMatrix(M, N, 1000 * M + N, manySpecials);
+                std::copy(a.begin(), a.end(), buffer.begin() + offset);
+                std::vector<double> expected = buffer;
+                scaleToUnitSumOnPath(kPlainPath, expected.data() + offset, M, N);
+                for (SimdPath path : kPaths) {
+                    if (!simdPathSupported(path)) {
+                        continue;
+                    }
+                    std::vector<double> actual = buffer;
+                    scaleToUnitSumOnPath(path, actual.data() + offset, M, N);
+                    EXPECT_TRUE(manySpecials ? matchesWorked(expected, actual) : sameBits(expected, actual))
+                        << simdPathName(path) << " " << M << "x" << N << " offset " << offset
+                        << (manySpecials ? ", several specials per column" : "");
+                }
+            }
+        }
+    }
+}
+
+TEST(ScaleToUnitSumPaths, EveryPathSumsInRowOrderAndDivides)
+{
+    // The worked columns of the plain rule, eight of them side by side so
+    // that each lands in its own lane, on every path.
+    const double s = ((0.0 + 0.1) + 0.2) + 0.3;
+    const std::vector<double> orderColumn = {0.1, 0.2, 0.3};
+    const std::vector<double> orderScaled = {0.1 / s, 0.2 / s, 0.3 / s};
+    const std::vector<double> cancelColumn = {1.0, 1.0, 1e16, -1e16};  // sums to 2 in row order only
+    for (SimdPath path : kPaths) {
+        if (!simdPathSupported(path)) {
+            continue;
+        }
+        std::vector<double> a;
+        std::vector<double> expected;
+        for (int c = 0; c < 9; ++c) {
+            a.insert(a.end(), orderColumn.begin(), orderColumn.end());
+            expected.insert(expected.end(), orderScaled.begin(), orderScaled.end());
+        }
+        scaleToUnitSumOnPath(path, a.data(), 3, 9);
+        EXPECT_TRUE(sameBits(expected, a)) << simdPathName(path);
+        std::vector<double> b;
+        for (int c = 0; c < 9; ++c) {
+            b.insert(b.end(), cancelColumn.begin(), cancelColumn.end());
+        }
+        scaleToUnitSumOnPath(path, b.data(), 4, 9);
+        for (int c = 0; c < 9; ++c) {
+            EXPECT_TRUE(sameBits(std::vector<double>{0.5, 0.5, 5e15, -5e15}, std::vector<double>(b.begin() + 4 * c, b.begin() + 4 * c + 4)))
+                << simdPathName(path) << " column " << c;
+        }
+    }
 }

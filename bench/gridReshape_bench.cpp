@@ -1,0 +1,25 @@
+// copyToGrid on every path the CPU runs, beside a memcpy of the bytes it copies.
+#include "bench_support.h"
+
+void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination);
+
+namespace {
+
+void registerAll()
+{
+    const int M = 4096, N = 4096;
+    const std::size_t count = static_cast<std::size_t>(M) * N;
+    // A source longer than the result: only the leading M*N elements are copied.
+    auto source = std::make_shared<std::vector<double>>(benchValues(count + 4096, 5));
+    auto destination = std::make_shared<std::vector<double>>(count, 0.0);
+    const std::size_t copied = count * sizeof(double);
+    registerPaths("copyToGrid", "4096x4096", 2 * copied, [=](SimdPath path) {
+        copyToGridOnPath(path, source->data(), M, N, destination->data());
+        benchmark::DoNotOptimize(destination->data());
+    });
+    registerMemcpy("copyToGrid", "4096x4096", copied);
+}
+
+const int kRegistered = (registerAll(), 0);
+
+}  // namespace
