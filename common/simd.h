@@ -14,6 +14,20 @@
 #include <immintrin.h>
 #define MAPMEX_TARGET_AVX2 __attribute__((target("avx2")))
 #define MAPMEX_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
+
+#include <cstddef>
+
+// Lane masks for vectors of doubles: the first `count` lanes (all when count
+// reaches the width), for loads and stores of a partial vector at a tail.
+MAPMEX_TARGET_AVX2 static inline __m256i firstLanesAvx2(std::ptrdiff_t count)
+{
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+
+MAPMEX_TARGET_AVX512 static inline __mmask8 firstLanesAvx512(std::ptrdiff_t count)
+{
+    return count >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << static_cast<unsigned>(count)) - 1u);
+}
 #endif
 
 enum SimdPath {

@@ -103,11 +103,6 @@ MAPMEX_TARGET_AVX2 static inline __m256d pairWeightsAvx2(__m256d f, __m256d vr, 
     }
 }
 
-MAPMEX_TARGET_AVX2 static inline __m256i firstLanesAvx2(int count)
-{
-    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
-}
-
 // The weights of rows r .. r+count-1 (count < 4); other lanes are neither
 // read nor written.
 template <int kRule>

@@ -81,11 +81,6 @@ MAPMEX_TARGET_AVX2 static inline __m256d addRowsAvx2(__m256d sums, const double*
     return sums;
 }
 
-MAPMEX_TARGET_AVX2 static inline __m256i firstLanesAvx2(std::ptrdiff_t count)
-{
-    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
-}
-
 // The sums of the group's columns, one per lane (lanes past the group are 0).
 MAPMEX_TARGET_AVX2 static inline __m256d columnSumsAvx2(const double* block, int M, int columns)
 {
@@ -191,11 +186,6 @@ MAPMEX_TARGET_AVX2 static void scaleToUnitSumAvx2(double* data, int M, int N)
 // unmasked intrinsics.
 
 static constexpr __mmask8 kAllLanes = 0xFF;
-
-MAPMEX_TARGET_AVX512 static inline __mmask8 firstLanesAvx512(std::ptrdiff_t count)
-{
-    return count >= 8 ? kAllLanes : static_cast<__mmask8>((1u << static_cast<unsigned>(count)) - 1u);
-}
 
 // Rows r .. r+rows-1 of column j of the group, or nothing past the group.
 MAPMEX_TARGET_AVX512 static inline __m512d columnRowsAvx512(const double* block, std::ptrdiff_t M, int j, int r,
