@@ -1,7 +1,10 @@
+#include "simd.h"
 #include "test_support.h"
 
 double getVal(const double* data, int x, int y, int width, int height);
 void getLocalMaxima(const double* map, double threshold, int* count, double* sum, int width, int height);
+void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
+                          int height);
 
 namespace {
 
@@ -295,6 +298,176 @@ TEST(PeakStatsGateway, RefusesCallsOutsideTheContract)
         for (int nlhs : {1, 3}) {
             EXPECT_TRUE(refusedWith(mexFunction, nlhs, c.inputs, std::string("mapmex:peakStats:") + c.reason))
                 << c.what << " nlhs " << nlhs;
+        }
+    }
+}
+
+// ---- Fast paths ------------------------------------------------------------------
+
+namespace {
+
+const SimdPath kAllPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+
+// One path's count and sum, with the map one element past the start of a
+// larger buffer so that no vector load is aligned.
+Stats pathStats(SimdPath path, const std::vector<double>& a, int M, int N, double t)
+{
+    std::vector<double> buffer(a.size() + 1, 0.0);
+    std::copy(a.begin(), a.end(), buffer.begin() + 1);
+    Stats s{0.0, -99, -99.0};
+    getLocalMaximaOnPath(path, buffer.data() + 1, t, &s.count, &s.sum, N, M);
+    return s;
+}
+
+// Values from a few levels (ties and plateaus), some scaled by `spread` so
+// that the sum's rounding depends on its order, with NaNs of two payloads,
+// infinities and both zeros scattered among them.
+std::vector<double> awkwardMap(std::size_t count, uint32_t seed, double spread)
+{
+    std::mt19937 generator(seed);
+    const double specials[] = {kNaN, nanWithPayload(0x777), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 0.0, -0.0};
+    std::vector<double> a(count);
+    for (double& v : a) {
+        const unsigned r = generator() % 64;
+        if (r == 0) {
+            v = specials[generator() % 6];
+        } else {
+            v = static_cast<double>(static_cast<int>(generator() % 9) - 4) * (r % 8 == 1 ? spread : 1.0) +
+                (r % 16 == 3 ? 0.1 : 0.0);
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST(GetLocalMaximaPaths, EveryPathGivesThePlainCountAndSumOnAwkwardMaps)
+{
+    // Heights around the vector widths and the band of 16 rows (and its last
+    // band of one row), widths around the groups of eight columns.
+    const std::pair<int, int> shapes[] = {{3, 3},  {3, 40}, {4, 9},  {5, 17}, {6, 8},   {9, 10},  {10, 9},
+                                          {11, 3}, {17, 5}, {18, 7}, {19, 33}, {20, 16}, {33, 11}, {34, 12},
+                                          {35, 9}, {50, 41}, {64, 64}, {67, 23}, {130, 3}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        for (double spread : {1.0, 1e17}) {
+            const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M * 97 + N, spread);
+            for (double t : {-std::numeric_limits<double>::infinity(), -2.0, 0.0, 1.0, kNaN}) {
+                const Stats plain = pathStats(kPlainPath, a, M, N, t);
+                const Stats expected = referenceStats(a, M, N, t);
+                ASSERT_EQ(expected.count, plain.count) << M << "x" << N << " t " << t;
+                ASSERT_EQ(bitsOf(expected.sum), bitsOf(plain.sum)) << M << "x" << N << " t " << t;
+                for (SimdPath path : kAllPaths) {
+                    if (simdPathSupported(path)) {
+                        const Stats fast = pathStats(path, a, M, N, t);
+                        EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N << " t " << t;
+                        EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum))
+                            << simdPathName(path) << " " << M << "x" << N << " t " << t << ": " << plain.sum
+                            << " vs " << fast.sum;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathAddsInRowOrderOnLargeRandomMaps)
+{
+    // Magnitudes from 1e-3 to 1e13, so that adding the peaks in any other
+    // order than row by row changes the sum's last bits.
+    struct Case {
+        int M, N;
+        double t;
+    };
+    const Case cases[] = {{200, 301, 0.0}, {257, 130, 1e6}, {1000, 37, 0.0}, {37, 1000, 1e9}};
+    for (const Case& c : cases) {
+        std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, c.M + c.N, -3.0, 13.0);
+        for (double& v : a) {
+            v = std::pow(10.0, v) * 1.0000001;
+        }
+        const Stats plain = pathStats(kPlainPath, a, c.M, c.N, c.t);
+        ASSERT_GT(plain.count, 100);
+        for (SimdPath path : kAllPaths) {
+            if (simdPathSupported(path)) {
+                const Stats fast = pathStats(path, a, c.M, c.N, c.t);
+                EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N;
+                EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << c.M << "x" << c.N;
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathHandlesRowsWithMorePeaksThanTheirListsHold)
+{
+    // Rows with hundreds of peaks, so that they fill their lists and finish
+    // their columns by the plain test: a flat map (every interior element
+    // ties); columns of one value each, high ones between low ones (every
+    // high interior element is a peak); and rows of one value each, every
+    // third one high, so that rows of one band fill up at different columns
+    // or not at all. The high values differ, so the sum depends on its order.
+    enum Kind { kFlat, kHighColumns, kHighRows };
+    struct Case {
+        int M, N;
+        Kind kind;
+    };
+    const Case cases[] = {{20, 1000, kFlat},       {40, 460, kFlat},        {19, 1200, kHighColumns},
+                          {17, 3000, kHighColumns}, {34, 900, kHighColumns}, {35, 1000, kHighRows},
+                          {50, 2100, kHighRows}};
+    for (const Case& c : cases) {
+        std::vector<double> a(static_cast<std::size_t>(c.M) * c.N, 3.0);
+        std::mt19937 generator(static_cast<uint32_t>(c.N + c.kind));
+        auto high = [&generator] {
+            return 1e9 * (1.0 + static_cast<double>(generator() % 1000) * 1.37e-7) + 0.3;
+        };
+        int expectedCount = 0;
+        for (int col = 0; col < c.N; ++col) {
+            const double columnLevel = col % 2 == 0 ? high() : 1.0;
+            for (int row = 0; row < c.M; ++row) {
+                double& v = a[row + static_cast<std::size_t>(col) * c.M];
+                if (c.kind == kHighColumns) {
+                    v = columnLevel;
+                } else if (c.kind == kHighRows) {
+                    // Rising along the row, so that each element also beats
+                    // its left neighbour; the right neighbour is tested with
+                    // ties, and a tie at the top of each row keeps the last.
+                    v = row % 3 == 1 ? 1e9 + static_cast<double>(col / 2) * 0.37 : 1.0;
+                }
+                const bool interior = row >= 1 && row <= c.M - 2 && col >= 1 && col <= c.N - 2;
+                if (interior && (c.kind == kFlat || (c.kind == kHighColumns && col % 2 == 0))) {
+                    ++expectedCount;
+                }
+            }
+        }
+        const Stats plain = pathStats(kPlainPath, a, c.M, c.N, 0.5);
+        if (c.kind != kHighRows) {
+            ASSERT_EQ(expectedCount, plain.count) << c.M << "x" << c.N;
+        }
+        ASSERT_EQ(referenceStats(a, c.M, c.N, 0.5).count, plain.count) << c.M << "x" << c.N;
+        ASSERT_GT(plain.count, 450) << c.M << "x" << c.N;
+        for (SimdPath path : kAllPaths) {
+            if (simdPathSupported(path)) {
+                const Stats fast = pathStats(path, a, c.M, c.N, 0.5);
+                EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N;
+                EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << c.M << "x" << c.N;
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathReadsNothingOfMapsWithoutAnInterior)
+{
+    const std::pair<int, int> shapes[] = {{0, 0}, {0, 5}, {5, 0}, {2, 40}, {40, 2}, {1, 1}};
+    for (SimdPath path : kAllPaths) {
+        if (!simdPathSupported(path)) {
+            continue;
+        }
+        for (const auto& shape : shapes) {
+            int count = 7;
+            double sum = 7.0;
+            getLocalMaximaOnPath(path, nullptr, -1.0, &count, &sum, shape.second, shape.first);
+            EXPECT_EQ(0, count) << simdPathName(path);
+            EXPECT_EQ(bitsOf(0.0), bitsOf(sum)) << simdPathName(path);
         }
     }
 }

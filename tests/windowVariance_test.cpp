@@ -1,8 +1,10 @@
+#include "simd.h"
 #include "test_support.h"
 
 #include <cstdint>
 
 void localVariance(const double* input, double* output, int M, int N, int h);
+void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h);
 
 namespace {
 
@@ -299,5 +301,139 @@ TEST(WindowVarianceGateway, RefusesCallsOutsideTheContract)
     for (const Case& c : cases) {
         EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:windowVariance:") + c.reason))
             << c.what;
+    }
+}
+
+// ---- Fast paths ------------------------------------------------------------------
+
+namespace {
+
+const SimdPath kAllPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+
+// Random values with special values scattered among them. With `mixed`,
+// NaNs of two payloads, infinities (whose sums make NaNs of a third) and
+// values whose squares overflow; otherwise NaNs of one payload only, so that
+// every NaN result carries that payload.
+std::vector<double> awkwardValues(std::size_t count, uint32_t seed, bool mixed)
+{
+    std::vector<double> a = randomValues(count, seed, -1e3, 1e3);
+    const double single[] = {nanWithPayload(0x777), -0.0, 0.0, 1e-310, 1e150, -3e150};
+    const double several[] = {kNaN, nanWithPayload(0x777), kInf, -kInf, -0.0, 1e300, -1e200, 1e-310};
+    std::mt19937 generator(seed + 1);
+    for (double& v : a) {
+        if (generator() % 23 == 0) {
+            v = mixed ? several[generator() % 8] : single[generator() % 6];
+        }
+    }
+    return a;
+}
+
+// Bit patterns equal, or both NaN. Where two NaNs of different payloads meet
+// in a sum, which payload survives depends on the operand order the compiler
+// picks for a commutative addition, so only NaN-ness is defined there.
+::testing::AssertionResult sameBitsOrBothNaN(const std::vector<double>& expected, const std::vector<double>& actual)
+{
+    if (expected.size() != actual.size()) {
+        return ::testing::AssertionFailure() << "sizes differ";
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!(std::isnan(expected[i]) && std::isnan(actual[i])) && bitsOf(expected[i]) != bitsOf(actual[i])) {
+            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
+                                                 << actual[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Runs one path with the image and the map both one element past the start
+// of a larger buffer, so that vectors start off their natural alignment, and
+// checks that the elements just outside the map are left alone.
+std::vector<double> runOnPath(SimdPath path, const std::vector<double>& a, int M, int N, int h)
+{
+    const std::size_t count = static_cast<std::size_t>(M) * N;
+    std::vector<double> in(count + 2, 0.0);
+    std::copy(a.begin(), a.end(), in.begin() + 1);
+    std::vector<double> out(count + 2, 12345.0);
+    localVarianceOnPath(path, in.data() + 1, out.data() + 1, M, N, h);
+    EXPECT_EQ(bitsOf(12345.0), bitsOf(out.front())) << simdPathName(path);
+    EXPECT_EQ(bitsOf(12345.0), bitsOf(out.back())) << simdPathName(path);
+    return std::vector<double>(out.begin() + 1, out.end() - 1);
+}
+
+}  // namespace
+
+TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnAwkwardImages)
+{
+    // Heights around and below the vector widths (4 and 8 rows) and their
+    // multiples of four, beside half-widths whose borders take every share of
+    // the column, up to windows wider than the image.
+    const std::pair<int, int> shapes[] = {{1, 1},  {1, 7},  {2, 3},  {3, 5},  {4, 4},  {5, 3},  {7, 2},
+                                          {8, 3},  {9, 4},  {11, 3}, {15, 2}, {16, 3}, {17, 5}, {23, 3},
+                                          {31, 2}, {32, 3}, {33, 4}, {40, 3}, {47, 2}, {64, 2}, {65, 3},
+                                          {100, 4}, {131, 2}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, M * 131 + N, false);
+        const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, M * 131 + N, true);
+        for (int h : {0, 1, 2, 3, 4, 5, 7, 8, 12, 15, 16, 20, 33, 70}) {
+            const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
+            ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
+            const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
+            for (SimdPath path : kAllPaths) {
+                if (simdPathSupported(path)) {
+                    EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
+                        << simdPathName(path) << " " << M << "x" << N << " h " << h;
+                    EXPECT_TRUE(sameBitsOrBothNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
+                        << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
+                }
+            }
+        }
+    }
+}
+
+TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnWideWindowsAndPlainImages)
+{
+    struct Case {
+        int M, N, h;
+        double low, high;  // the range of the values
+    };
+    const Case cases[] = {
+        {200, 9, 15, -1.0, 1.0},          // the benchmark's widest window, borders inside the column
+        {77, 40, 2, 1e150, 1e155},        // squares near the top of the range, some overflowing
+        {57, 6, 3, -1e-160, 1e-160},      // squares that underflow to subnormals and zero
+        {45, 5, 1, 0.3, 0.3},             // constant: rounding leaves tiny negative variances
+        {37, 3, 1073741823, -5.0, 5.0},   // every window the whole image, bounds near 2^31
+        {19, 4, INT32_MAX, -5.0, 5.0},
+        {300, 1, 149, -1.0, 1.0},         // a single column, window one row short of covering it
+        {1, 300, 40, -1.0, 1.0},          // a single row
+    };
+    for (const Case& c : cases) {
+        const uint32_t seed = static_cast<uint32_t>(c.M) * 7u + static_cast<uint32_t>(c.h);
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, seed, c.low, c.high);
+        const std::vector<double> plain = runOnPath(kPlainPath, a, c.M, c.N, c.h);
+        for (SimdPath path : kAllPaths) {
+            if (simdPathSupported(path)) {
+                EXPECT_TRUE(sameBits(plain, runOnPath(path, a, c.M, c.N, c.h)))
+                    << simdPathName(path) << " " << c.M << "x" << c.N << " h " << c.h;
+            }
+        }
+    }
+}
+
+TEST(LocalVariancePaths, EveryPathHandlesEmptyImagesAndEmptyWindowsAsPlainDoes)
+{
+    const std::vector<double> a = awkwardValues(60, 3, true);
+    for (SimdPath path : kAllPaths) {
+        if (!simdPathSupported(path)) {
+            continue;
+        }
+        for (int h : {-1, -2, INT32_MIN}) {
+            EXPECT_TRUE(sameBits(std::vector<double>(60, 0.0), runOnPath(path, a, 12, 5, h))) << simdPathName(path);
+        }
+        std::vector<double> untouched(4, 42.0);
+        for (const auto& shape : {std::pair<int, int>{0, 5}, {5, 0}, {-8, 3}, {3, -8}}) {
+            localVarianceOnPath(path, nullptr, untouched.data(), shape.first, shape.second, 2);
+        }
+        EXPECT_TRUE(sameBits(std::vector<double>(4, 42.0), untouched)) << simdPathName(path);
     }
 }
