@@ -1,6 +1,7 @@
-// The pyramid step: each pass and conversion on every path against memcpy of
-// the bytes it moves, and the whole step against OpenCV's pyrDown on a double
-// image of the same size, single-threaded.
+// The pyramid step: each pass and conversion on every path against a memcpy
+// of the bytes it reads (the larger side: reading them once and writing as
+// many is the bound of a one-pass kernel), and the whole step against OpenCV's
+// pyrDown on a double image of the same size, single-threaded.
 #include "bench_support.h"
 
 #if defined(MAPMEX_BENCH_OPENCV)
@@ -56,23 +57,23 @@ void registerAll()
     registerPaths("double2float", size, n * 12, [b](SimdPath p) {
         double2floatOnPath(p, b->image.data(), b->full.data(), kSide * kSide);
     });
-    registerMemcpy("double2float", size, n * 12);
+    registerMemcpy("double2float", size, n * 8);
     registerPaths("lowPass6xDecX", size, n * 4 + n * 2, [b](SimdPath p) {
         lowPass6xDecXOnPath(p, b->full.data(), b->mid.data(), kSide, kSide);
     });
-    registerMemcpy("lowPass6xDecX", size, n * 4 + n * 2);
+    registerMemcpy("lowPass6xDecX", size, n * 4);
     registerPaths("lowPass6yDecY", size, n * 2 + n, [b](SimdPath p) {
         lowPass6yDecYOnPath(p, b->mid.data(), b->half.data(), kSide / 2, kSide);
     });
-    registerMemcpy("lowPass6yDecY", size, n * 2 + n);
+    registerMemcpy("lowPass6yDecY", size, n * 2);
     registerPaths("float2double", size, n / 4 * 12, [b](SimdPath p) {
         float2doubleOnPath(p, b->half.data(), b->result.data(), kSide / 2 * (kSide / 2));
     });
-    registerMemcpy("float2double", size, n / 4 * 12);
+    registerMemcpy("float2double", size, n / 4 * 8);
 
     // The whole step: the image read, the result written.
     registerPaths("pyrHalve", size, n * 8 + n * 2, [b](SimdPath p) { pyramidStep(p, *b); });
-    registerMemcpy("pyrHalve", size, n * 8 + n * 2);
+    registerMemcpy("pyrHalve", size, n * 8);
     registerPaths("separatePasses", size, n * 8 + n * 2, [b](SimdPath p) { separatePasses(p, *b); });
 #if defined(MAPMEX_BENCH_OPENCV)
     cv::setNumThreads(0);  // OpenCV's sequential mode
