@@ -1,6 +1,15 @@
+#include "mapmex.h"
+#include "simd.h"
 #include "test_support.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
+
 void spreadToBins(const double* values, int K, const double* table, int B, double* result);
+void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result);
+bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B);
+void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 namespace {
 
@@ -246,4 +255,377 @@ TEST(BinSpreadGateway, RefusalsNameTheValueAndItsPlaceCountedFromOne)
     EXPECT_EQ("input 2 (spread table) entry (3, 4), counted from 1, is bin 2 of value 3 and holds 4.5; bins are "
               "offsets from 0 to 3",
               outside.message);
+}
+
+// ---- Fast paths ----------------------------------------------------------------
+
+namespace {
+
+std::vector<SimdPath> supportedPaths()
+{
+    std::vector<SimdPath> paths;
+    for (SimdPath path : {kPlainPath, kAvx2Path, kAvx512Path}) {
+        if (simdPathSupported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+// How the counts of a random table are drawn.
+enum CountPattern {
+    kCountsZeroToFour,  // 0..4, with fractions, negatives and non-finite counts among them
+    kOneEach,           // every value one bin
+    kTwoEach,
+    kFiveEach,          // more bins than the vector stage truncates
+    kRunsOfCounts,      // the same count over long stretches, changing between them
+    kOnesAndOneWide,    // one bin each, one value with nine
+    kNoneAdd,           // counts that truncate to 0 or less
+};
+
+const double kAwkwardCounts[] = {0.0, -0.0, 0.7, -0.5, -1.0, -3.0, 1.0, 1.5, 2.0, 2.9, 3.0, 4.0, 3.99,
+                                 kNaN, kInf, -kInf, 2147483648.0, -2147483649.0, -2147483648.0, 1e300};
+
+double drawCount(CountPattern pattern, int k, int K, std::mt19937& generator)
+{
+    switch (pattern) {
+    case kCountsZeroToFour:
+        return kAwkwardCounts[generator() % (sizeof kAwkwardCounts / sizeof kAwkwardCounts[0])];
+    case kOneEach: return 1.0;
+    case kTwoEach: return 2.5;
+    case kFiveEach: return 5.0;
+    case kRunsOfCounts: return static_cast<double>((k / 100) % 6);
+    case kOnesAndOneWide: return k == K / 2 ? 9.0 : 1.0;
+    case kNoneAdd: return k % 2 == 0 ? -0.0 : 0.99;
+    }
+    return 0.0;
+}
+
+// Values with NaN, infinities, -0, huge and subnormal ones sprinkled in.
+std::vector<double> awkwardValues(int K, uint32_t seed)
+{
+    std::vector<double> values = randomValues(K, seed, -1e6, 1e6);
+    const double specials[] = {kNaN, nanWithPayload(0x777), -kNaN, kInf, -kInf, -0.0, 1.7e308, -1.7e308, 4e-320};
+    std::mt19937 generator(seed);
+    for (int i = 0; i < K / 5; ++i) {
+        values[generator() % K] = specials[generator() % 9];
+    }
+    return values;
+}
+
+// A K-row table of `width` columns whose read bins all lie in 0..B-1, some
+// fractional (3.7 is bin 3, -0.5 is bin 0); entries that are not read hold
+// junk that would be out of range.
+std::vector<double> randomTable(int K, int B, CountPattern pattern, uint32_t seed, int* width)
+{
+    std::mt19937 generator(seed);
+    std::vector<double> counts(K);
+    int widest = 0;
+    for (int k = 0; k < K; ++k) {
+        counts[k] = drawCount(pattern, k, K, generator);
+        const double c = std::trunc(counts[k]);
+        if (c >= 1 && c < 100) {
+            widest = std::max(widest, static_cast<int>(c));
+        }
+    }
+    *width = 2 + widest;
+    std::vector<double> table(static_cast<std::size_t>(K) * *width, -7.0);
+    for (int k = 0; k < K; ++k) {
+        table[k] = randomValues(1, seed + k)[0];
+        table[static_cast<std::size_t>(K) + k] = counts[k];
+        const double c = std::trunc(counts[k]);
+        for (int j = 0; j < widest && j < c; ++j) {
+            const double bin = static_cast<double>(generator() % B);
+            const double fraction[] = {0.0, 0.7, 0.999};
+            double entry = bin + fraction[generator() % 3];
+            if (bin == 0 && generator() % 2 == 0) {
+                entry = -0.5;
+            }
+            table[static_cast<std::size_t>(2 + j) * K + k] = entry;
+        }
+    }
+    return table;
+}
+
+#if defined(MAPMEX_X86_SIMD)
+// The conversions the fast paths truncate with.
+MAPMEX_TARGET_AVX2 void truncateFourAvx2(const double* from, int* to)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(_mm256_loadu_pd(from)));
+}
+
+MAPMEX_TARGET_AVX512 void truncateEightAvx512(const double* from, int* to)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_maskz_cvttpd_epi32(0xFF, _mm512_loadu_pd(from)));
+}
+#endif
+
+// Elements up to and including the last entry that is read (at least the
+// count column), as the gateway's length check counts them.
+std::size_t elementsRead(const std::vector<double>& table, int K)
+{
+    std::size_t needs = 2 * static_cast<std::size_t>(K);
+    for (int k = 0; k < K; ++k) {
+        const double c = std::trunc(table[static_cast<std::size_t>(K) + k]);
+        if (c >= 1 && c < 100) {
+            needs = std::max(needs, (1 + static_cast<std::size_t>(c)) * K + k + 1);
+        }
+    }
+    return needs;
+}
+
+}  // namespace
+
+TEST(SpreadToBinsPaths, VectorTruncationGivesWhatTruncToInt32Gives)
+{
+    // The fast paths truncate counts and bins with the vector conversion; it
+    // must give -2147483648 for NaN, infinities and values out of range, as
+    // the scalar rule does, and truncate everything else toward zero.
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {
+        {kNaN, INT_MIN},           {-kNaN, INT_MIN},          {nanWithPayload(5), INT_MIN},
+        {kInf, INT_MIN},           {-kInf, INT_MIN},          {2147483648.0, INT_MIN},
+        {-2147483649.0, INT_MIN},  {1e300, INT_MIN},          {-1e300, INT_MIN},
+        {2147483647.0, INT_MAX},   {2147483647.9, INT_MAX},   {-2147483648.0, INT_MIN},
+        {-2147483648.9, INT_MIN},  {2.9, 2},                  {-2.9, -2},
+        {0.999, 0},                {-0.5, 0},                 {-0.0, 0},
+        {4e-320, 0},               {255.5, 255},              {-1.0, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, truncToInt32(c.value)) << c.value;
+    }
+#if defined(MAPMEX_X86_SIMD)
+    const int count = sizeof cases / sizeof cases[0];
+    std::vector<double> values(count + 8, 0.0);
+    for (int i = 0; i < count; ++i) {
+        values[i] = cases[i].value;
+    }
+    for (SimdPath path : supportedPaths()) {
+        for (int i = 0; i < count; i += 8) {
+            std::array<int, 8> lanes{};
+            if (path == kAvx2Path) {
+                truncateFourAvx2(values.data() + i, lanes.data());
+                truncateFourAvx2(values.data() + i + 4, lanes.data() + 4);
+            } else if (path == kAvx512Path) {
+                truncateEightAvx512(values.data() + i, lanes.data());
+            } else {
+                continue;
+            }
+            for (int lane = 0; lane < 8 && i + lane < count; ++lane) {
+                EXPECT_EQ(cases[i + lane].expected, lanes[lane]) << simdPathName(path) << " " << values[i + lane];
+            }
+        }
+    }
+#endif
+}
+
+TEST(SpreadToBinsPaths, EveryPathGivesThePlainBits)
+{
+    // Sizes around and below the vector widths and the runs the fast paths
+    // take; an offset of one element makes every load misaligned.
+    const int sizes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 127, 128, 129, 135, 257, 1000, 1031};
+    const CountPattern patterns[] = {kCountsZeroToFour, kOneEach,        kTwoEach, kFiveEach,
+                                     kRunsOfCounts,     kOnesAndOneWide, kNoneAdd};
+    const int binCounts[] = {1, 3, 256};
+    uint32_t seed = 1;
+    for (SimdPath path : supportedPaths()) {
+        for (int K : sizes) {
+            for (CountPattern pattern : patterns) {
+                for (int B : binCounts) {
+                    ++seed;
+                    int width = 0;
+                    const std::vector<double> table = randomTable(K, B, pattern, seed, &width);
+                    const std::vector<double> values = awkwardValues(K, seed);
+                    // The table ends right after its last entry that is read, so
+                    // a fast path that reads past it shows under the sanitizers.
+                    const std::size_t needs = elementsRead(table, K);
+                    for (int offset : {0, 1}) {
+                        std::vector<double> tableAt(needs + offset, -9.0);
+                        std::copy(table.begin(), table.begin() + needs, tableAt.begin() + offset);
+                        std::vector<double> valuesAt(values.size() + 1, 0.0);
+                        std::copy(values.begin(), values.end(), valuesAt.begin() + offset);
+                        std::vector<double> plain(B + 1, nanWithPayload(0xBAD));
+                        std::vector<double> fast(B + 1, nanWithPayload(0xBAD));
+                        spreadToBinsOnPath(kPlainPath, valuesAt.data() + offset, K, tableAt.data() + offset, B,
+                                           plain.data() + offset);
+                        spreadToBinsOnPath(path, valuesAt.data() + offset, K, tableAt.data() + offset, B,
+                                           fast.data() + offset);
+                        ASSERT_TRUE(sameBitsAnyNaN(plain, fast))
+                            << simdPathName(path) << " K " << K << " pattern " << pattern << " B " << B
+                            << " offset " << offset;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SpreadToBinsPaths, EveryPathAddsInValueOrder)
+{
+    // Sums whose rounding shows the order: for each of 40 values with one
+    // bin, 1e16 then 1 twice (lost each time), so bin 0 ends at 0 only when
+    // every share is added alone, in order, and the tail past the vectors too.
+    for (SimdPath path : supportedPaths()) {
+        for (int K : {3, 8, 13, 40, 129, 300}) {
+            std::vector<double> values(K, 1.0);
+            std::vector<std::vector<double>> rows(K, std::vector<double>{0, 1, 0});
+            values[0] = 1e16;
+            values[K - 1] = -1e16;
+            std::vector<double> result(1, 5.0);
+            const std::vector<double> table = tableOf(rows);
+            spreadToBinsOnPath(path, values.data(), K, table.data(), 1, result.data());
+            EXPECT_EQ(bitsOf(0.0), bitsOf(result[0])) << simdPathName(path) << " K " << K;
+        }
+    }
+}
+
+namespace {
+
+// The table check alone on one path, as a gateway: inputs are the table, K
+// and B; the output is 1 when the table is accepted.
+template <SimdPath P>
+void checkOnly(int, mxArray* plhs[], int, const mxArray* prhs[])
+{
+    const bool fine =
+        checkTableOnPath(P, prhs[0], truncToInt32(mxGetPr(prhs[1])[0]), truncToInt32(mxGetPr(prhs[2])[0]));
+    plhs[0] = mxCreateDoubleMatrix_700(1, 1, mxREAL);
+    mxGetPr(plhs[0])[0] = fine ? 1.0 : 0.0;
+}
+
+template <SimdPath P>
+void callOnPath(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
+{
+    binSpreadOnPath(P, nlhs, plhs, nrhs, prhs);
+}
+
+const std::array<Gateway, 3> kCheckOn = {&checkOnly<kPlainPath>, &checkOnly<kAvx2Path>, &checkOnly<kAvx512Path>};
+const std::array<Gateway, 3> kCallOn = {&callOnPath<kPlainPath>, &callOnPath<kAvx2Path>, &callOnPath<kAvx512Path>};
+
+// Runs the check and the whole call on a path and on the plain path and
+// compares verdicts, identifiers, messages and results. Returns whether the
+// plain check accepted.
+bool sameVerdicts(SimdPath path, const std::vector<double>& table, std::size_t tableRows, int K, int B,
+                  const std::string& what)
+{
+    Arrays arrays;
+    const std::size_t columns = tableRows == 0 ? 0 : table.size() / tableRows;
+    const mxArray* tableArray = arrays.dbl(tableRows, columns, table);
+    const mxArray* kArray = arrays.scalar(K);
+    const mxArray* bArray = arrays.scalar(B);
+    GatewayResult plain = standaloneCall(kCheckOn[kPlainPath], 1, {tableArray, kArray, bArray});
+    GatewayResult fast = standaloneCall(kCheckOn[path], 1, {tableArray, kArray, bArray});
+    EXPECT_EQ(plain.refused, fast.refused) << what;
+    EXPECT_EQ(plain.identifier, fast.identifier) << what;
+    EXPECT_EQ(plain.message, fast.message) << what;
+    if (!plain.refused && !fast.refused) {
+        EXPECT_EQ(1.0, dataOf(plain.outputs[0])[0]) << what;
+        EXPECT_EQ(1.0, dataOf(fast.outputs[0])[0]) << what;
+    }
+    const bool accepted = !plain.refused;
+    standaloneFreeOutputs(plain);
+    standaloneFreeOutputs(fast);
+
+    const mxArray* values = arrays.dbl(K, 1, randomValues(K, 3));
+    GatewayResult plainCall = standaloneCall(kCallOn[kPlainPath], 1, {values, tableArray, bArray});
+    GatewayResult fastCall = standaloneCall(kCallOn[path], 1, {values, tableArray, bArray});
+    EXPECT_EQ(plainCall.message, fastCall.message) << what;
+    if (!plainCall.refused && !fastCall.refused) {
+        EXPECT_TRUE(sameBits(dataOf(plainCall.outputs[0]), dataOf(fastCall.outputs[0]))) << what;
+    }
+    standaloneFreeOutputs(plainCall);
+    standaloneFreeOutputs(fastCall);
+    return accepted;
+}
+
+}  // namespace
+
+TEST(BinSpreadPaths, TheFastCheckAcceptsWhatTheScanAccepts)
+{
+    const int sizes[] = {1, 3, 7, 8, 9, 16, 17, 63, 100, 1031};
+    const CountPattern patterns[] = {kCountsZeroToFour, kOneEach, kFiveEach, kRunsOfCounts, kOnesAndOneWide,
+                                     kNoneAdd};
+    uint32_t seed = 900;
+    for (SimdPath path : supportedPaths()) {
+        for (int K : sizes) {
+            for (CountPattern pattern : patterns) {
+                const int B = 1 + static_cast<int>(++seed % 40);
+                int width = 0;
+                const std::vector<double> table = randomTable(K, B, pattern, seed, &width);
+                const std::string what = std::string(simdPathName(path)) + " K " + std::to_string(K) + " pattern " +
+                                         std::to_string(pattern);
+                EXPECT_TRUE(sameVerdicts(path, table, K, K, B, what)) << what;
+                // Trimmed after the last entry that is read: the length check
+                // goes value by value.
+                const std::size_t needs = elementsRead(table, K);
+                const std::vector<double> trimmed(table.begin(), table.begin() + needs);
+                EXPECT_TRUE(sameVerdicts(path, trimmed, needs, K, B, what + " trimmed")) << what;
+                // One element fewer takes the last value's bins past the end,
+                // unless no value reads a bin.
+                if (needs > 2 * static_cast<std::size_t>(K)) {
+                    const std::vector<double> short1(table.begin(), table.begin() + needs - 1);
+                    EXPECT_FALSE(sameVerdicts(path, short1, needs - 1, K, B, what + " one short")) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST(BinSpreadPaths, TheFirstFaultInRowOrderIsReportedOnEveryPath)
+{
+    // A valid table with one or two bad entries planted; the scan's order is
+    // value by value, so a fault in an early value's later bin comes before
+    // a fault in a later value's first bin.
+    const double badBins[] = {-1.0, 17.0, 17.5, -1.5, kNaN, kInf, -kInf, 2147483648.0, -2147483649.0, 1e300};
+    const int K = 43;  // five vector blocks and a tail of three
+    const int B = 17;
+    const int width = 2 + 6;
+    std::mt19937 generator(4242);
+    std::vector<double> valid(static_cast<std::size_t>(K) * width, -1.0);  // unread entries out of range
+    for (int k = 0; k < K; ++k) {
+        const int c = 1 + static_cast<int>(generator() % 6);
+        valid[static_cast<std::size_t>(K) + k] = c + 0.5;
+        for (int j = 0; j < c; ++j) {
+            valid[static_cast<std::size_t>(2 + j) * K + k] = static_cast<double>(generator() % B) + 0.25;
+        }
+    }
+    auto countOf = [&](int k) { return static_cast<int>(valid[static_cast<std::size_t>(K) + k]); };
+    auto at = [&](int k, int j) { return static_cast<std::size_t>(2 + j) * K + k; };
+    for (SimdPath path : supportedPaths()) {
+        ASSERT_TRUE(sameVerdicts(path, valid, K, K, B, "valid"));
+        int planted = 0;
+        for (int k : {0, 1, 7, 8, 12, 39, 40, 42}) {
+            for (int j = 0; j < countOf(k); ++j) {
+                std::vector<double> table = valid;
+                table[at(k, j)] = badBins[(planted++) % 10];
+                const std::string what = std::string(simdPathName(path)) + " bad (" + std::to_string(k) + ", " +
+                                         std::to_string(j) + ")";
+                EXPECT_FALSE(sameVerdicts(path, table, K, K, B, what)) << what;
+                // A second fault later in column order but earlier in row
+                // order: in the first bin of an earlier value.
+                if (k > 0 && countOf(k - 1) > 0) {
+                    table[at(k - 1, countOf(k - 1) - 1)] = B;
+                    EXPECT_FALSE(sameVerdicts(path, table, K, K, B, what + " and its neighbour")) << what;
+                }
+            }
+        }
+        // A count raised past the table's width: a length fault, reported
+        // before a bin fault in a later value and after one in an earlier value.
+        for (int k : {0, 9, 41}) {
+            std::vector<double> table = valid;
+            table[static_cast<std::size_t>(K) + k] = width - 1;
+            EXPECT_FALSE(sameVerdicts(path, table, K, K, B, "too wide at " + std::to_string(k)));
+            table[at(K - 1, 0)] = -1.0;
+            EXPECT_FALSE(sameVerdicts(path, table, K, K, B, "too wide with a later bad bin"));
+            if (k > 0) {
+                table[at(k - 1, 0)] = -1.0;
+                EXPECT_FALSE(sameVerdicts(path, table, K, K, B, "too wide with an earlier bad bin"));
+            }
+        }
+        // No bins at all, counts that ask for some; a table without its count column.
+        EXPECT_FALSE(sameVerdicts(path, valid, K, K, 0, "B = 0"));
+        const std::vector<double> countsOnly(valid.begin(), valid.begin() + 2 * K - 1);
+        EXPECT_FALSE(sameVerdicts(path, countsOnly, 2 * K - 1, K, B, "count column one short"));
+    }
 }
