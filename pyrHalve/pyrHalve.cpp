@@ -300,16 +300,25 @@ static LineRule xWindow(int width, int k, int* firstColumn)
     return kLastEvenRule;
 }
 
-// Output column k of the x pass, 8 rows at a time; width >= 4.
-MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, float* dst, int width, std::ptrdiff_t rows, int k)
+// The rule of output column k and the source columns it reads, in line
+// order; taps a rule does not use point at a column it does, so every load
+// stays inside the image.
+static LineRule xWindowColumns(const float* src, int width, std::ptrdiff_t rows, int k, const float* x[6])
 {
     int firstColumn = 0;
     const LineRule rule = xWindow(width, k, &firstColumn);
     const int taps = rule == kInteriorRule ? 6 : (rule == kLastOddRule ? 5 : 4);
-    const float* x[6];
     for (int t = 0; t < 6; ++t) {
-        x[t] = src + (firstColumn + (t < taps ? t : 0)) * rows;  // unused taps alias a used column
+        x[t] = src + (firstColumn + (t < taps ? t : 0)) * rows;
     }
+    return rule;
+}
+
+// Output column k of the x pass, 8 rows at a time; width >= 4.
+MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, float* dst, int width, std::ptrdiff_t rows, int k)
+{
+    const float* x[6];
+    const LineRule rule = xWindowColumns(src, width, rows, k, x);
     float* out = dst + k * rows;
     const int height = static_cast<int>(rows);
     int r = 0;
@@ -436,13 +445,8 @@ MAPMEX_TARGET_AVX512 static void float2doubleAvx512(const float* src, double* ds
 MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, float* dst, int width, std::ptrdiff_t rows,
                                                    int k)
 {
-    int firstColumn = 0;
-    const LineRule rule = xWindow(width, k, &firstColumn);
-    const int taps = rule == kInteriorRule ? 6 : (rule == kLastOddRule ? 5 : 4);
     const float* x[6];
-    for (int t = 0; t < 6; ++t) {
-        x[t] = src + (firstColumn + (t < taps ? t : 0)) * rows;
-    }
+    const LineRule rule = xWindowColumns(src, width, rows, k, x);
     float* out = dst + k * rows;
     const int height = static_cast<int>(rows);
     int r = 0;

@@ -46,23 +46,6 @@ std::vector<double> kernelLinks(const std::vector<double>& v, const std::vector<
     return w;
 }
 
-// Results worked by hand: an expected NaN stands for any NaN (a NaN made by
-// an operation has no sign or payload fixed by IEEE 754); everything else
-// must match bit for bit.
-::testing::AssertionResult matchesWorked(const std::vector<double>& expected, const std::vector<double>& actual)
-{
-    if (expected.size() != actual.size()) {
-        return ::testing::AssertionFailure() << "sizes differ";
-    }
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const bool ok = std::isnan(expected[i]) ? std::isnan(actual[i]) : bitsOf(expected[i]) == bitsOf(actual[i]);
-        if (!ok) {
-            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
-                                                 << actual[i] << " (0x" << std::hex << bitsOf(actual[i]) << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Node values with zero, negative, infinite and NaN entries; factors with a
 // zero, a negative and non-finite entries.
@@ -126,17 +109,17 @@ TEST(FillPairLinks, WorkedExamples)
     const std::vector<double> v = {2.0, -3.0};
     const std::vector<double> f = {1.0, 3.0, 2.0, 4.0};
     // Rule 1 uses the row node only: W = [1*2 2*2; 3*-3 4*-3].
-    EXPECT_TRUE(matchesWorked({2.0, -9.0, 4.0, -12.0}, kernelLinks(v, f, 1)));
+    EXPECT_TRUE(sameBitsAnyNaN({2.0, -9.0, 4.0, -12.0}, kernelLinks(v, f, 1)));
     // Rule 2: |v(r) - v(c)| * F, zero on the diagonal.
-    EXPECT_TRUE(matchesWorked({0.0, 15.0, 10.0, 0.0}, kernelLinks(v, f, 2)));
+    EXPECT_TRUE(sameBitsAnyNaN({0.0, 15.0, 10.0, 0.0}, kernelLinks(v, f, 2)));
     // Rule 4: off the diagonal F / (5 + 1e-12); the constant shows in the sum.
     EXPECT_NE(5.0, 5.0 + 1e-12);
-    EXPECT_TRUE(matchesWorked({1e12, 3.0 / (5.0 + 1e-12), 2.0 / (5.0 + 1e-12), 4.0 / 1e-12}, kernelLinks(v, f, 4)));
+    EXPECT_TRUE(sameBitsAnyNaN({1e12, 3.0 / (5.0 + 1e-12), 2.0 / (5.0 + 1e-12), 4.0 / 1e-12}, kernelLinks(v, f, 4)));
     // Rule 3 on the reciprocal quotients 4/2 and 2/4: both give ln 2.
-    EXPECT_TRUE(matchesWorked({0.0, std::log(2.0) * 3.0, std::log(2.0) * 2.0, 0.0},
+    EXPECT_TRUE(sameBitsAnyNaN({0.0, std::log(2.0) * 3.0, std::log(2.0) * 2.0, 0.0},
                               kernelLinks({4.0, 2.0}, f, 3)));
     // Rule 4 keeps the constant where it is not lost in the sum.
-    EXPECT_TRUE(matchesWorked({1e12, 1.0 / (1.0 + 1e-12), 1.0 / (1.0 + 1e-12), 1e12},
+    EXPECT_TRUE(sameBitsAnyNaN({1e12, 1.0 / (1.0 + 1e-12), 1.0 / (1.0 + 1e-12), 1e12},
                               kernelLinks({1.0, 0.0}, {1.0, 1.0, 1.0, 1.0}, 4)));
     EXPECT_NE(1.0, 1.0 / (1.0 + 1e-12));
 }
@@ -159,7 +142,7 @@ TEST(FillPairLinks, DiagonalOfEachRule)
     };
     for (const auto& c : cases) {
         const std::vector<double> w = kernelLinks(v, f, c.rule);
-        EXPECT_TRUE(matchesWorked({c.d0, c.d1, c.d2}, {w[0], w[4], w[8]})) << "rule " << c.rule;
+        EXPECT_TRUE(sameBitsAnyNaN({c.d0, c.d1, c.d2}, {w[0], w[4], w[8]})) << "rule " << c.rule;
     }
     EXPECT_EQ(bitsOf(3e12), bitsOf(3.0 / 1e-12));
 }
@@ -195,7 +178,7 @@ TEST(FillPairLinks, ZerosAndInfinitiesGiveTheIeeeResults)
     for (const auto& c : cases) {
         // F = [1 f; 1 1]: F(0, 1) is element 2.
         const std::vector<double> w = kernelLinks({c.vr, c.vc}, {1.0, 1.0, c.f, 1.0}, c.rule);
-        EXPECT_TRUE(matchesWorked({c.expected}, {w[2]}))
+        EXPECT_TRUE(sameBitsAnyNaN({c.expected}, {w[2]}))
             << "rule " << c.rule << " v(r) " << c.vr << " v(c) " << c.vc << " f " << c.f;
     }
 }
@@ -512,7 +495,7 @@ TEST(FillPairLinksPaths, EveryPathGivesThePlainBitsForEveryShapeAndRule)
                         std::vector<double> actual = target;
                         fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset,
                                             actual.data() + offset, rule);
-                        EXPECT_TRUE(placement.exact ? sameBits(expected, actual) : matchesWorked(expected, actual))
+                        EXPECT_TRUE(placement.exact ? sameBits(expected, actual) : sameBitsAnyNaN(expected, actual))
                             << simdPathName(path) << ", " << placement.what << ", n " << n << " offset " << offset
                             << " rule " << rule;
                     }

@@ -34,22 +34,6 @@ std::vector<double> scaled(std::vector<double> a, int M, int N)
     return a;
 }
 
-// Results worked by hand: an expected NaN stands for any NaN (IEEE 754 fixes
-// no sign or payload for a NaN made by a division); all else bit for bit.
-::testing::AssertionResult matchesWorked(const std::vector<double>& expected, const std::vector<double>& actual)
-{
-    if (expected.size() != actual.size()) {
-        return ::testing::AssertionFailure() << "sizes differ";
-    }
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const bool ok = std::isnan(expected[i]) ? std::isnan(actual[i]) : bitsOf(expected[i]) == bitsOf(actual[i]);
-        if (!ok) {
-            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
-                                                 << actual[i] << " (0x" << std::hex << bitsOf(actual[i]) << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 }  // namespace
 
@@ -77,7 +61,7 @@ TEST(ScaleToUnitSum, WorkedColumns)
     };
     for (const auto& c : cases) {
         const int M = static_cast<int>(c.in.size());
-        EXPECT_TRUE(matchesWorked(c.out, scaled(c.in, M, 1))) << c.what;
+        EXPECT_TRUE(sameBitsAnyNaN(c.out, scaled(c.in, M, 1))) << c.what;
     }
 }
 
@@ -134,7 +118,7 @@ TEST(ScaleToUnitSum, ASingleRowBecomesOnesAndNaNs)
     const double tiny = std::numeric_limits<double>::denorm_min();
     const std::vector<double> row = {2.0, -3.0, 0.0, kInf, -kInf, kNaN, tiny, -0.0, 1e308};
     const std::vector<double> out = {1.0, 1.0, kNaN, kNaN, kNaN, kNaN, 1.0, kNaN, 1.0};
-    EXPECT_TRUE(matchesWorked(out, scaled(row, 1, static_cast<int>(row.size()))));
+    EXPECT_TRUE(sameBitsAnyNaN(out, scaled(row, 1, static_cast<int>(row.size()))));
 }
 
 TEST(ScaleToUnitSum, EmptyAndNegativeSizesTouchNothing)
@@ -297,7 +281,7 @@ TEST(ScaleToUnitSumPaths, EveryPathGivesThePlainBitsForEveryShape)
                     }
                     std::vector<double> actual = buffer;
                     scaleToUnitSumOnPath(path, actual.data() + offset, M, N);
-                    EXPECT_TRUE(manySpecials ? matchesWorked(expected, actual) : sameBits(expected, actual))
+                    EXPECT_TRUE(manySpecials ? sameBitsAnyNaN(expected, actual) : sameBits(expected, actual))
                         << simdPathName(path) << " " << M << "x" << N << " offset " << offset
                         << (manySpecials ? ", several specials per column" : "");
                 }

@@ -78,6 +78,13 @@ template <typename T>
     return ::testing::AssertionSuccess();
 }
 
+// For doubles written as a braced list of hand-worked values.
+inline ::testing::AssertionResult sameBitsAnyNaN(const std::vector<double>& expected,
+                                                 const std::vector<double>& actual)
+{
+    return sameBitsAnyNaN<double>(expected, actual);
+}
+
 template <typename T>
 ::testing::AssertionResult sameBits(const std::vector<T>& expected, const std::vector<T>& actual)
 {

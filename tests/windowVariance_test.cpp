@@ -328,22 +328,6 @@ std::vector<double> awkwardValues(std::size_t count, uint32_t seed, bool mixed)
     return a;
 }
 
-// Bit patterns equal, or both NaN. Where two NaNs of different payloads meet
-// in a sum, which payload survives depends on the operand order the compiler
-// picks for a commutative addition, so only NaN-ness is defined there.
-::testing::AssertionResult sameBitsOrBothNaN(const std::vector<double>& expected, const std::vector<double>& actual)
-{
-    if (expected.size() != actual.size()) {
-        return ::testing::AssertionFailure() << "sizes differ";
-    }
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (!(std::isnan(expected[i]) && std::isnan(actual[i])) && bitsOf(expected[i]) != bitsOf(actual[i])) {
-            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
-                                                 << actual[i];
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Runs one path with the image and the map both one element past the start
 // of a larger buffer, so that vectors start off their natural alignment, and
@@ -383,7 +367,7 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnAwkwardImages)
                 if (simdPathSupported(path)) {
                     EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
                         << simdPathName(path) << " " << M << "x" << N << " h " << h;
-                    EXPECT_TRUE(sameBitsOrBothNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
+                    EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
                         << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
                 }
             }
