@@ -28,14 +28,6 @@
 %!  end
 %!endfunction
 
-%!function assertSameBits(observed, expected)
-%!  % NaN where NaN is expected; every other element bit for bit.
-%!  assert(size(observed), size(expected));
-%!  assert(isnan(observed), isnan(expected));
-%!  keep = ! isnan(expected);
-%!  assert(typecast(observed(keep), 'uint64'), typecast(expected(keep), 'uint64'));
-%!endfunction
-
 %!shared v, F
 %! v = [2.5; -3; 0; Inf; -Inf; NaN; 1e-300; 7; -0; 0.1];
 %! F = reshape(mod((1:100) * 7.3, 19) - 9, 10, 10);
@@ -45,7 +37,7 @@
 %! for rule = 1:4
 %!   W = zeros(10);
 %!   pairLinks(v, F, W, rule);
-%!   assertSameBits(W, linksByRule(v, F, rule));
+%!   assert_same_bits(W, linksByRule(v, F, rule));
 %! end
 
 %!test  # worked by hand: F = [1 2; 3 4], v = [2; -3]
@@ -61,7 +53,7 @@
 %! vd = [2.5; -4; 0];
 %! W = zeros(3); pairLinks(vd, Fd, W, 1); assert(diag(W), d .* vd);
 %! W = zeros(3); pairLinks(vd, Fd, W, 2); assert(typecast(diag(W), 'uint64'), typecast(zeros(3, 1), 'uint64'));
-%! W = zeros(3); pairLinks(vd, Fd, W, 3); assertSameBits(diag(W), [0; 0; NaN]);
+%! W = zeros(3); pairLinks(vd, Fd, W, 3); assert_same_bits(diag(W), [0; 0; NaN]);
 %! W = zeros(3); pairLinks(vd, Fd, W, 4); assert(diag(W), d / 1e-12);
 %! W = zeros(2); pairLinks([1; 1], ones(2), W, 4); assert(W, 1e12 * ones(2));
 %! W = zeros(2); pairLinks([1; 0], ones(2), W, 4); assert(W, [1e12, 1/(1 + 1e-12); 1/(1 + 1e-12), 1e12]);
@@ -80,8 +72,8 @@
 %!test  # rule codes truncate toward zero; other codes leave the target as it was
 %! vr = [1; 3; -2];
 %! Fr = magic(3) / 7;
-%! W = zeros(3); pairLinks(vr, Fr, W, 2.9); assertSameBits(W, linksByRule(vr, Fr, 2));
-%! W = zeros(3); pairLinks(vr, Fr, W, [4.5 1 1]); assertSameBits(W, linksByRule(vr, Fr, 4));
+%! W = zeros(3); pairLinks(vr, Fr, W, 2.9); assert_same_bits(W, linksByRule(vr, Fr, 2));
+%! W = zeros(3); pairLinks(vr, Fr, W, [4.5 1 1]); assert_same_bits(W, linksByRule(vr, Fr, 4));
 %! for code = {0.7, -0.5, 0, 5, -3, NaN, Inf, -Inf, 2^32 + 2}
 %!   W = 5 * ones(3);
 %!   pairLinks(vr, Fr, W, code{1});
@@ -113,7 +105,7 @@
 %! for rule = 1:4
 %!   W = magic(4) / 3;
 %!   pairLinks(vr, W, W, rule);
-%!   assertSameBits(W, linksByRule(vr, magic(4) / 3, rule));
+%!   assert_same_bits(W, linksByRule(vr, magic(4) / 3, rule));
 %! end
 
 %!test  # in place: every variable sharing the target's data sees the weights

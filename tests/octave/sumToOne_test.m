@@ -14,48 +14,40 @@
 %!  end
 %!endfunction
 
-%!function assertSameBits(observed, expected)
-%!  % NaN where NaN is expected; every other element bit for bit.
-%!  assert(size(observed), size(expected));
-%!  assert(isnan(observed), isnan(expected));
-%!  keep = ! isnan(expected);
-%!  assert(typecast(observed(keep), 'uint64'), typecast(expected(keep), 'uint64'));
-%!endfunction
-
 %!test  # worked columns
 %! A = [1 2 -1 1 0; 3 -1 -3 -1 0] * 1;
 %! sumToOne(A);
-%! assertSameBits(A, [0.25 2 0.25 Inf NaN; 0.75 -1 0.75 -Inf NaN]);
+%! assert_same_bits(A, [0.25 2 0.25 Inf NaN; 0.75 -1 0.75 -Inf NaN]);
 
 %!test  # a NaN spoils its column; an Inf turns the finite elements into signed zeros
 %! A = [1 3; NaN Inf; 2 -2; 0 0];
 %! sumToOne(A);
-%! assertSameBits(A, [NaN 0; NaN NaN; NaN -0; NaN 0]);
+%! assert_same_bits(A, [NaN 0; NaN NaN; NaN -0; NaN 0]);
 
 %!test  # the sum runs in row order: (0.1 + 0.2) + 0.3 is not 0.6
 %! A = [0.1 1; 0.2 1e16; 0.3 1; 0 -1e16];
 %! s = ((0 + 0.1) + 0.2) + 0.3;
 %! assert(s != 0.6);
 %! sumToOne(A);
-%! assertSameBits(A, [0.1/s Inf; 0.2/s Inf; 0.3/s Inf; 0 -Inf]);
+%! assert_same_bits(A, [0.1/s Inf; 0.2/s Inf; 0.3/s Inf; 0 -Inf]);
 
 %!test  # random matrices follow the rule, a true division for every element
 %! for shape = {[1 1], [7 1], [3 4], [64 33]}
 %!   A = rand(shape{1}) * 1000;
 %!   expected = scaledByRule(A);
 %!   sumToOne(A);
-%!   assertSameBits(A, expected);
+%!   assert_same_bits(A, expected);
 %! end
 %! x = (1:50) * 0.0625;
 %! A = [x; 3 - x];
 %! sumToOne(A);
-%! assertSameBits(A, [x / 3; (3 - x) / 3]);
+%! assert_same_bits(A, [x / 3; (3 - x) / 3]);
 %! assert(any(x / 3 != x * (1 / 3)));
 
 %!test  # a single row: finite non-zero elements become 1, zeros and infinities NaN
 %! A = [2 -3 0 Inf -Inf NaN 1e-320 -0 1e308];
 %! sumToOne(A);
-%! assertSameBits(A, [1 1 NaN NaN NaN NaN 1 NaN 1]);
+%! assert_same_bits(A, [1 1 NaN NaN NaN NaN 1 NaN 1]);
 
 %!test  # empty matrices are accepted and stay as they are
 %! for shape = {[0 0], [0 3], [3 0]}
@@ -69,12 +61,12 @@
 %! B = A;
 %! expected = scaledByRule(A);
 %! sumToOne(A);
-%! assertSameBits(A, expected);
-%! assertSameBits(B, expected);
+%! assert_same_bits(A, expected);
+%! assert_same_bits(B, expected);
 %! A = magic(3); B = A;   % the help's example
 %! sumToOne(A);
-%! assertSameBits(A, magic(3) / 15);
-%! assertSameBits(B, magic(3) / 15);
+%! assert_same_bits(A, magic(3) / 15);
+%! assert_same_bits(B, magic(3) / 15);
 
 %!test  # a caller's variable passed on through a function changes too
 %! A = [1 2; 3 2] * 1;
