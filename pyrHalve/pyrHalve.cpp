@@ -81,13 +81,14 @@ static void float2doublePlain(const float* src, double* dst, int count)
     }
 }
 
-// Output column k of the x pass, rows [first, last). Rows are independent
-// lines, so any split of the rows gives the same results.
-static void xPassColumnPlain(const float* src, float* dst, int width, std::ptrdiff_t rows, int k, int first,
-                             int last)
+// Output column k of the x pass into `out`, rows [first, last). Rows are
+// independent lines, so any split of the rows gives the same results. Source
+// column j is at src + (j & columnMask) * rows: a mask of -1 reads a whole
+// image, a mask of 7 a ring of eight columns.
+static void xPassColumnPlain(const float* src, int columnMask, float* out, int width, std::ptrdiff_t rows, int k,
+                             int first, int last)
 {
-    auto column = [&](int j) { return src + j * rows; };
-    float* out = dst + k * rows;
+    auto column = [&](int j) { return src + (j & columnMask) * rows; };
     const int outputs = width / 2;
     if (width == 2) {
         const float* x0 = column(0);
@@ -303,23 +304,24 @@ static LineRule xWindow(int width, int k, int* firstColumn)
 // The rule of output column k and the source columns it reads, in line
 // order; taps a rule does not use point at a column it does, so every load
 // stays inside the image.
-static LineRule xWindowColumns(const float* src, int width, std::ptrdiff_t rows, int k, const float* x[6])
+static LineRule xWindowColumns(const float* src, int columnMask, int width, std::ptrdiff_t rows, int k,
+                               const float* x[6])
 {
     int firstColumn = 0;
     const LineRule rule = xWindow(width, k, &firstColumn);
     const int taps = rule == kInteriorRule ? 6 : (rule == kLastOddRule ? 5 : 4);
     for (int t = 0; t < 6; ++t) {
-        x[t] = src + (firstColumn + (t < taps ? t : 0)) * rows;
+        x[t] = src + ((firstColumn + (t < taps ? t : 0)) & columnMask) * rows;
     }
     return rule;
 }
 
 // Output column k of the x pass, 8 rows at a time; width >= 4.
-MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, float* dst, int width, std::ptrdiff_t rows, int k)
+MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, int columnMask, float* out, int width,
+                                                std::ptrdiff_t rows, int k)
 {
     const float* x[6];
-    const LineRule rule = xWindowColumns(src, width, rows, k, x);
-    float* out = dst + k * rows;
+    const LineRule rule = xWindowColumns(src, columnMask, width, rows, k, x);
     const int height = static_cast<int>(rows);
     int r = 0;
     for (; r + 8 <= height; r += 8) {
@@ -328,7 +330,7 @@ MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, float* dst, int
                                   _mm256_loadu_ps(x[5] + r));
         _mm256_storeu_ps(out + r, y);
     }
-    xPassColumnPlain(src, dst, width, rows, k, r, height);
+    xPassColumnPlain(src, columnMask, out, width, rows, k, r, height);
 }
 
 // Even and odd samples of x[0 .. 15]: the lanes hold x[2j] and x[2j + 1].
@@ -442,12 +444,11 @@ MAPMEX_TARGET_AVX512 static void float2doubleAvx512(const float* src, double* ds
 }
 
 // Output column k of the x pass, 8 rows at a time; width >= 4.
-MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, float* dst, int width, std::ptrdiff_t rows,
-                                                   int k)
+MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, int columnMask, float* out, int width,
+                                                   std::ptrdiff_t rows, int k)
 {
     const float* x[6];
-    const LineRule rule = xWindowColumns(src, width, rows, k, x);
-    float* out = dst + k * rows;
+    const LineRule rule = xWindowColumns(src, columnMask, width, rows, k, x);
     const int height = static_cast<int>(rows);
     int r = 0;
     for (; r + 8 <= height; r += 8) {
@@ -456,7 +457,7 @@ MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, float* dst,
                                     _mm256_loadu_ps(x[5] + r));
         _mm256_storeu_ps(out + r, y);
     }
-    xPassColumnPlain(src, dst, width, rows, k, r, height);
+    xPassColumnPlain(src, columnMask, out, width, rows, k, r, height);
 }
 
 MAPMEX_TARGET_AVX512 static void lowPass6yDecYAvx512(const float* src, float* dst, int width, int height)
@@ -521,21 +522,22 @@ void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count)
     float2doublePlain(src, dst, count);
 }
 
-// Output column k of the x pass on a path.
-static void xPassColumnOnPath(SimdPath path, const float* src, float* dst, int width, int height, int k)
+// Output column k of the x pass on a path, into `out`.
+static void xPassColumnOnPath(SimdPath path, const float* src, int columnMask, float* out, int width, int height,
+                              int k)
 {
 #if defined(MAPMEX_X86_SIMD)
     if (width >= 4 && path == kAvx512Path) {
-        xPassColumnAvx512(src, dst, width, height, k);
+        xPassColumnAvx512(src, columnMask, out, width, height, k);
         return;
     }
     if (width >= 4 && path == kAvx2Path) {
-        xPassColumnAvx2(src, dst, width, height, k);
+        xPassColumnAvx2(src, columnMask, out, width, height, k);
         return;
     }
 #endif
     (void)path;
-    xPassColumnPlain(src, dst, width, height, k, 0, height);
+    xPassColumnPlain(src, columnMask, out, width, height, k, 0, height);
 }
 
 // One output column at a time, running down the rows, so every access has
@@ -545,8 +547,9 @@ void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width,
     if (height <= 0) {
         return;
     }
+    const int wholeImage = -1;
     for (int k = 0; k < width / 2; ++k) {
-        xPassColumnOnPath(path, src, dst, width, height, k);
+        xPassColumnOnPath(path, src, wholeImage, dst + static_cast<std::ptrdiff_t>(k) * height, width, height, k);
     }
 }
 
@@ -567,27 +570,31 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
 }
 
 // The whole road of the filtered image in one sweep over the output
-// columns: output column k needs source columns up to 2k+3, so those are
-// converted just before it, and its x pass, y pass and widening follow at
-// once, while the few columns involved are still in cache. Every scratch
-// block receives exactly what the separate passes would write, and no
-// result depends on the order in which outputs are computed. M, N >= 4.
+// columns: output column k reads source columns 2k-2 .. 2k+3 at most, so
+// those are converted just before it, and its x pass, y pass and widening
+// follow at once. The scratch blocks serve as small working areas that stay
+// in cache: `full` as a ring of eight converted columns (any six consecutive
+// columns have distinct slots), `mid` and `half` as one column each. No
+// result depends on the order in which outputs are computed, so the result
+// is that of the separate passes over whole blocks. M, N >= 4; the blocks
+// have the sizes of those passes.
 void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
                       int M, int N)
 {
     const int hM = M / 2;
     const int hN = N / 2;
     const std::ptrdiff_t rows = M;
+    const int ringColumns = 8;
+    const int columnMask = N >= ringColumns ? ringColumns - 1 : -1;
     int converted = 0;  // source columns already in `full`
     for (int k = 0; k < hN; ++k) {
         const int needed = k == hN - 1 ? N : 2 * k + 4;
-        double2floatOnPath(path, image + converted * rows, full + converted * rows,
-                           static_cast<int>((needed - converted) * rows));
-        converted = needed;
-        xPassColumnOnPath(path, full, mid, N, M, k);
-        lowPass6yDecYOnPath(path, mid + k * rows, half + static_cast<std::ptrdiff_t>(k) * hM, 1, M);
-        float2doubleOnPath(path, half + static_cast<std::ptrdiff_t>(k) * hM, result + static_cast<std::ptrdiff_t>(k) * hM,
-                           hM);
+        for (; converted < needed; ++converted) {
+            double2floatOnPath(path, image + converted * rows, full + (converted & columnMask) * rows, M);
+        }
+        xPassColumnOnPath(path, full, columnMask, mid, N, M, k);
+        lowPass6yDecYOnPath(path, mid, half, 1, M);
+        float2doubleOnPath(path, half, result + static_cast<std::ptrdiff_t>(k) * hM, hM);
     }
 }
 
@@ -642,12 +649,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const std::size_t m = static_cast<std::size_t>(M);
     const std::size_t hm = static_cast<std::size_t>(hM);
     const std::size_t hn = static_cast<std::size_t>(hN);
+    // The result is created before the scratch blocks, so that the blocks are
+    // the last memory taken and the first released: the host's allocator can
+    // then give their space back without moving anything, and the result's
+    // memory is reused from call to call instead of being taken afresh.
+    plhs[0] = mxCreateDoubleMatrix_700(hM, hN, mxREAL);
     float* full = static_cast<float*>(mxMalloc(m * static_cast<std::size_t>(N) * sizeof(float)));
     float* mid = static_cast<float*>(mxMalloc(m * hn * sizeof(float)));
     float* half = static_cast<float*>(mxMalloc(hm * hn * sizeof(float)));
 
-    // Convert, x pass, y pass, widen: in one sweep, so the result exists first.
-    plhs[0] = mxCreateDoubleMatrix_700(hM, hN, mxREAL);
+    // Convert, x pass, y pass, widen: in one sweep.
     halveImageOnPath(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N);
 
     mxFree(full);
