@@ -326,6 +326,18 @@ MAPMEX_TARGET_AVX512 static inline void addStepAvx512(const double* x, __m512d& 
     s1 = _mm512_add_pd(s1, v);
 }
 
+// The same step with S1's addition formed as v * 1.0 + S1 on the
+// multiply-add unit. The product is exact and the sum is rounded once, so
+// the result has the bits of the addition; on CPUs whose adders are the
+// bottleneck this moves part of the additions to the multiply-add unit.
+MAPMEX_TARGET_AVX512 static inline void addStepOnFmaAvx512(const double* x, __m512d one, __m512d& s1, __m512d& s2)
+{
+    const __m512d v = _mm512_loadu_pd(x);
+    const __m512d square = _mm512_mul_pd(v, v);
+    s2 = _mm512_add_pd(s2, square);
+    s1 = _mm512_fmadd_pd(v, one, s1);
+}
+
 // Interior rows r .. r + 31.
 MAPMEX_TARGET_AVX512 static void interiorRowsAvx512x4(const double* input, double* output, std::ptrdiff_t rows,
                                                       int firstColumn, int lastColumn, int r, int h, double k)
@@ -335,13 +347,17 @@ MAPMEX_TARGET_AVX512 static void interiorRowsAvx512x4(const double* input, doubl
     __m512d c1 = _mm512_setzero_pd(), c2 = _mm512_setzero_pd();
     __m512d d1 = _mm512_setzero_pd(), d2 = _mm512_setzero_pd();
     const int span = 2 * h + 1;
+    // Read through a volatile so that the compiler cannot fold v * 1.0 + s
+    // back into an addition.
+    volatile double unit = 1.0;
+    const __m512d one = _mm512_set1_pd(unit);
     for (int column = firstColumn; column <= lastColumn; ++column) {
         const double* x = input + column * rows + (r - h);
         for (int j = 0; j < span; ++j) {
             addStepAvx512(x + j, a1, a2);
-            addStepAvx512(x + j + 8, b1, b2);
+            addStepOnFmaAvx512(x + j + 8, one, b1, b2);
             addStepAvx512(x + j + 16, c1, c2);
-            addStepAvx512(x + j + 24, d1, d2);
+            addStepOnFmaAvx512(x + j + 24, one, d1, d2);
         }
     }
     const __m512d kv = _mm512_set1_pd(k);
