@@ -5,6 +5,7 @@
 #include "mapmex.h"
 #include "simd.h"
 
+#include <cstdint>
 #include <cstring>
 
 // ---- Line rule ---------------------------------------------------------------
@@ -281,6 +282,23 @@ MAPMEX_TARGET_AVX2 static void float2doubleAvx2(const float* src, double* dst, i
     float2doublePlain(src + i, dst + i, count - i);
 }
 
+// The same widening with stores that bypass the caches, for a result too
+// large to stay in them: the lines are not read before they are written.
+// The first doubles up to a 32-byte boundary take ordinary stores.
+MAPMEX_TARGET_AVX2 static void float2doubleStreamAvx2(const float* src, double* dst, int count)
+{
+    int i = 0;
+    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 32 != 0; ++i) {
+        dst[i] = static_cast<double>(src[i]);
+    }
+    for (; count - i >= 8; i += 8) {
+        const __m256 v = _mm256_loadu_ps(src + i);
+        _mm256_stream_pd(dst + i, lowHalfAvx2(v));
+        _mm256_stream_pd(dst + i + 4, highHalfAvx2(v));
+    }
+    float2doublePlain(src + i, dst + i, count - i);
+}
+
 // The window of output column k: the source columns and the rule.
 static LineRule xWindow(int width, int k, int* firstColumn)
 {
@@ -443,6 +461,18 @@ MAPMEX_TARGET_AVX512 static void float2doubleAvx512(const float* src, double* ds
     float2doublePlain(src + i, dst + i, count - i);
 }
 
+MAPMEX_TARGET_AVX512 static void float2doubleStreamAvx512(const float* src, double* dst, int count)
+{
+    int i = 0;
+    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 64 != 0; ++i) {
+        dst[i] = static_cast<double>(src[i]);
+    }
+    for (; count - i >= 8; i += 8) {
+        _mm512_stream_pd(dst + i, widenAvx512(_mm256_loadu_ps(src + i)));
+    }
+    float2doublePlain(src + i, dst + i, count - i);
+}
+
 // Output column k of the x pass, 8 rows at a time; width >= 4.
 MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, int columnMask, float* out, int width,
                                                    std::ptrdiff_t rows, int k)
@@ -522,6 +552,34 @@ void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count)
     float2doublePlain(src, dst, count);
 }
 
+// Widening into a large result, around the caches on the vector paths; the
+// values are those of float2doubleOnPath.
+static void float2doubleStreamOnPath(SimdPath path, const float* src, double* dst, int count)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (path == kAvx512Path) {
+        float2doubleStreamAvx512(src, dst, count);
+        return;
+    }
+    if (path == kAvx2Path) {
+        float2doubleStreamAvx2(src, dst, count);
+        return;
+    }
+#endif
+    float2doubleOnPath(path, src, dst, count);
+}
+
+// Streamed stores are ordered with later ones only after a fence.
+static void finishStreaming(SimdPath path)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (path != kPlainPath) {
+        _mm_sfence();
+    }
+#endif
+    (void)path;
+}
+
 // Output column k of the x pass on a path, into `out`.
 static void xPassColumnOnPath(SimdPath path, const float* src, int columnMask, float* out, int width, int height,
                               int k)
@@ -569,6 +627,9 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
     lowPass6yDecYPlain(src, dst, width, height);
 }
 
+// Results above this size are written with streaming stores.
+static constexpr std::size_t kStreamedResultBytes = std::size_t(2) << 20;
+
 // The whole road of the filtered image in one sweep over the output
 // columns: output column k reads source columns 2k-2 .. 2k+3 at most, so
 // those are converted just before it, and its x pass, y pass and widening
@@ -586,6 +647,9 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
     const std::ptrdiff_t rows = M;
     const int ringColumns = 8;
     const int columnMask = N >= ringColumns ? ringColumns - 1 : -1;
+    // A result larger than the caches of one core is written around them.
+    const bool streamResult = static_cast<std::size_t>(hM) * static_cast<std::size_t>(hN) * sizeof(double) >
+                              kStreamedResultBytes;
     int converted = 0;  // source columns already in `full`
     for (int k = 0; k < hN; ++k) {
         const int needed = k == hN - 1 ? N : 2 * k + 4;
@@ -594,7 +658,14 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
         }
         xPassColumnOnPath(path, full, columnMask, mid, N, M, k);
         lowPass6yDecYOnPath(path, mid, half, 1, M);
-        float2doubleOnPath(path, half, result + static_cast<std::ptrdiff_t>(k) * hM, hM);
+        if (streamResult) {
+            float2doubleStreamOnPath(path, half, result + static_cast<std::ptrdiff_t>(k) * hM, hM);
+        } else {
+            float2doubleOnPath(path, half, result + static_cast<std::ptrdiff_t>(k) * hM, hM);
+        }
+    }
+    if (streamResult) {
+        finishStreaming(path);
     }
 }
 

@@ -539,3 +539,45 @@ TEST(PyrHalvePaths, OneSweepGivesTheResultOfTheSeparatePasses)
         }
     }
 }
+
+TEST(PyrHalvePaths, LargeResultsWrittenAroundTheCachesHaveTheSameBits)
+{
+    std::vector<SimdPath> paths = fastPaths();
+    paths.insert(paths.begin(), kPlainPath);
+    // Results of about 2.1 MB, above the size from which the vector paths
+    // stream their stores; odd and even sides.
+    const std::pair<int, int> shapes[] = {{1030, 1034}, {1031, 1035}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second, hM = M / 2, hN = N / 2;
+        const std::size_t count = static_cast<std::size_t>(hM) * hN;
+        std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, M + N, -1e5, 1e5);
+        image[12345] = -std::numeric_limits<double>::infinity();
+        std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
+            half(count);
+        std::vector<double> expected(count);
+        double2floatOnPath(kPlainPath, image.data(), full.data(), M * N);
+        lowPass6xDecXOnPath(kPlainPath, full.data(), mid.data(), N, M);
+        lowPass6yDecYOnPath(kPlainPath, mid.data(), half.data(), hN, M);
+        float2doubleOnPath(kPlainPath, half.data(), expected.data(), static_cast<int>(count));
+        for (SimdPath path : paths) {
+            for (std::size_t offset : {0, 1, 3}) {
+                // A result that starts `offset` doubles into its buffer, so that
+                // the columns start at every alignment; the doubles around it
+                // must keep their values.
+                std::vector<double> buffer(count + 8, 7.5);
+                halveImageOnPath(path, image.data(), full.data(), mid.data(), half.data(), buffer.data() + offset, M,
+                                 N);
+                const std::vector<double> result(buffer.begin() + offset, buffer.begin() + offset + count);
+                const std::string where = std::string(simdPathName(path)) + " " + std::to_string(M) + "x" +
+                                          std::to_string(N) + " offset " + std::to_string(offset);
+                EXPECT_TRUE(sameBits(expected, result)) << where;
+                for (std::size_t i = 0; i < offset; ++i) {
+                    EXPECT_EQ(7.5, buffer[i]) << where;
+                }
+                for (std::size_t i = offset + count; i < buffer.size(); ++i) {
+                    EXPECT_EQ(7.5, buffer[i]) << where;
+                }
+            }
+        }
+    }
+}
