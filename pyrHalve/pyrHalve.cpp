@@ -260,13 +260,19 @@ MAPMEX_TARGET_AVX2 static inline __m256 ruleAvx2(LineRule rule, __m256 x0, __m25
     return joinAvx2(low, high);
 }
 
+// src[0 .. 7] rounded to single precision.
+MAPMEX_TARGET_AVX2 static inline __m256 narrowAvx2(const double* src)
+{
+    const __m128 low = _mm256_cvtpd_ps(_mm256_loadu_pd(src));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_loadu_pd(src + 4));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
 MAPMEX_TARGET_AVX2 static void double2floatAvx2(const double* src, float* dst, int count)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m128 low = _mm256_cvtpd_ps(_mm256_loadu_pd(src + i));
-        const __m128 high = _mm256_cvtpd_ps(_mm256_loadu_pd(src + i + 4));
-        _mm256_storeu_ps(dst + i, _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
+        _mm256_storeu_ps(dst + i, narrowAvx2(src + i));
     }
     double2floatPlain(src + i, dst + i, count - i);
 }
@@ -349,6 +355,61 @@ MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, int columnMask,
         _mm256_storeu_ps(out + r, y);
     }
     xPassColumnPlain(src, columnMask, out, width, rows, k, r, height);
+}
+
+// The columns of interior output column k: the ring slots of the four
+// converted before it, 2k-2 .. 2k+1, and for the two it converts, 2k+2 and
+// 2k+3, their slots and their place in the image.
+static void interiorColumns(const double* image, float* ring, int columnMask, std::ptrdiff_t rows, int k,
+                            const float* converted[4], float* fresh[2], const double* source[2])
+{
+    for (int t = 0; t < 4; ++t) {
+        converted[t] = ring + ((2 * k - 2 + t) & columnMask) * rows;
+    }
+    for (int t = 0; t < 2; ++t) {
+        fresh[t] = ring + ((2 * k + 2 + t) & columnMask) * rows;
+        source[t] = image + (2 * k + 2 + t) * rows;
+    }
+}
+
+// Rows from `first` on, which the vector loops leave: the two new columns
+// narrowed into their slots, then the x pass on the plain path.
+static void finishInteriorRows(float* const fresh[2], const double* const source[2], const float* ring, int columnMask,
+                               float* out, int width, std::ptrdiff_t rows, int k, int first)
+{
+    const int height = static_cast<int>(rows);
+    for (int t = 0; t < 2; ++t) {
+        double2floatPlain(source[t] + first, fresh[t] + first, height - first);
+    }
+    xPassColumnPlain(ring, columnMask, out, width, rows, k, first, height);
+}
+
+// Interior output column k of the x pass, 8 rows at a time, together with
+// the narrowing of source columns 2k+2 and 2k+3, the two it is the first to
+// read: they are loaded from the image, stored into their ring slots and used
+// at once. The same rows of the next step's new columns are fetched into the
+// cache meanwhile, so that reading the image overlaps the arithmetic.
+MAPMEX_TARGET_AVX2 static void convertAndXPassInteriorAvx2(const double* image, float* ring, int columnMask,
+                                                           float* out, int width, std::ptrdiff_t rows, int k,
+                                                           const double* ahead4, const double* ahead5)
+{
+    const float* x[4];
+    float* fresh[2];
+    const double* source[2];
+    interiorColumns(image, ring, columnMask, rows, k, x, fresh, source);
+    const int height = static_cast<int>(rows);
+    int r = 0;
+    for (; r + 8 <= height; r += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead4 + r), _MM_HINT_T2);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead5 + r), _MM_HINT_T2);
+        const __m256 e = narrowAvx2(source[0] + r);
+        const __m256 f = narrowAvx2(source[1] + r);
+        _mm256_storeu_ps(fresh[0] + r, e);
+        _mm256_storeu_ps(fresh[1] + r, f);
+        _mm256_storeu_ps(out + r, ruleAvx2(kInteriorRule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
+                                           _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), e, f));
+    }
+    finishInteriorRows(fresh, source, ring, columnMask, out, width, rows, k, r);
 }
 
 // Even and odd samples of x[0 .. 15]: the lanes hold x[2j] and x[2j + 1].
@@ -490,6 +551,29 @@ MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, int columnM
     xPassColumnPlain(src, columnMask, out, width, rows, k, r, height);
 }
 
+MAPMEX_TARGET_AVX512 static void convertAndXPassInteriorAvx512(const double* image, float* ring, int columnMask,
+                                                               float* out, int width, std::ptrdiff_t rows, int k,
+                                                               const double* ahead4, const double* ahead5)
+{
+    const float* x[4];
+    float* fresh[2];
+    const double* source[2];
+    interiorColumns(image, ring, columnMask, rows, k, x, fresh, source);
+    const int height = static_cast<int>(rows);
+    int r = 0;
+    for (; r + 8 <= height; r += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead4 + r), _MM_HINT_T2);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead5 + r), _MM_HINT_T2);
+        const __m256 e = narrowAvx512(_mm512_loadu_pd(source[0] + r));
+        const __m256 f = narrowAvx512(_mm512_loadu_pd(source[1] + r));
+        _mm256_storeu_ps(fresh[0] + r, e);
+        _mm256_storeu_ps(fresh[1] + r, f);
+        _mm256_storeu_ps(out + r, ruleAvx512(kInteriorRule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
+                                             _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), e, f));
+    }
+    finishInteriorRows(fresh, source, ring, columnMask, out, width, rows, k, r);
+}
+
 MAPMEX_TARGET_AVX512 static void lowPass6yDecYAvx512(const float* src, float* dst, int width, int height)
 {
     const int outputs = height / 2;
@@ -598,6 +682,33 @@ static void xPassColumnOnPath(SimdPath path, const float* src, int columnMask, f
     xPassColumnPlain(src, columnMask, out, width, height, k, 0, height);
 }
 
+// Source columns 2k+2 and 2k+3 narrowed into the ring, then interior output
+// column k of the x pass (1 <= k < width/2 - 1), which is the first to read
+// them. The vector paths do both in one loop and fetch the next step's new
+// columns, those of them inside the image, ahead.
+static void convertAndXPassInteriorOnPath(SimdPath path, const double* image, float* ring, int columnMask,
+                                          float* out, int width, int height, int k)
+{
+    const std::ptrdiff_t rows = height;
+#if defined(MAPMEX_X86_SIMD)
+    if (path != kPlainPath) {
+        const double* ahead4 = image + (2 * k + 4 < width ? 2 * k + 4 : 2 * k + 2) * rows;
+        const double* ahead5 = image + (2 * k + 5 < width ? 2 * k + 5 : 2 * k + 3) * rows;
+        if (path == kAvx512Path) {
+            convertAndXPassInteriorAvx512(image, ring, columnMask, out, width, rows, k, ahead4, ahead5);
+        } else {
+            convertAndXPassInteriorAvx2(image, ring, columnMask, out, width, rows, k, ahead4, ahead5);
+        }
+        return;
+    }
+#endif
+    (void)path;
+    for (int column = 2 * k + 2; column <= 2 * k + 3; ++column) {
+        double2floatPlain(image + column * rows, ring + (column & columnMask) * rows, height);
+    }
+    xPassColumnPlain(ring, columnMask, out, width, rows, k, 0, height);
+}
+
 // One output column at a time, running down the rows, so every access has
 // stride 1. Widths 2 and 3 give a single output column.
 void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width, int height)
@@ -653,10 +764,16 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
     int converted = 0;  // source columns already in `full`
     for (int k = 0; k < hN; ++k) {
         const int needed = k == hN - 1 ? N : 2 * k + 4;
-        for (; converted < needed; ++converted) {
-            double2floatOnPath(path, image + converted * rows, full + (converted & columnMask) * rows, M);
+        if (k >= 1 && k < hN - 1) {
+            // Interior: the previous step converted up to 2k+2.
+            convertAndXPassInteriorOnPath(path, image, full, columnMask, mid, N, M, k);
+            converted = needed;
+        } else {
+            for (; converted < needed; ++converted) {
+                double2floatOnPath(path, image + converted * rows, full + (converted & columnMask) * rows, M);
+            }
+            xPassColumnOnPath(path, full, columnMask, mid, N, M, k);
         }
-        xPassColumnOnPath(path, full, columnMask, mid, N, M, k);
         lowPass6yDecYOnPath(path, mid, half, 1, M);
         if (streamResult) {
             float2doubleStreamOnPath(path, half, result + static_cast<std::ptrdiff_t>(k) * hM, hM);
