@@ -313,7 +313,17 @@ end
 [tm, to] = sideBySide(@() stackFlatten(stack, sizes), 1, @() stack(mask), 1);
 results = addRow(results, 'stackFlatten', sprintf('8 maps, up to 1024x1024, in 1024x1024 slots (%.1fM values)', nnz(mask) / 1e6), ...
                  '`stack(mask)`, the mask built once outside the loop', ok, check, tm, to, 1, 'no slower (1x)');
-clear stack mask;
+% For scale: a mapmex call that only copies as many values into a new result
+% costs about as much, which shows what returning a result of this size
+% costs in this host.
+n = nnz(mask);
+[ok, check] = matchExact(gridReshape(stack, [n 1]), stack(1:n)');
+check = ['copies the same number of values; ' check ' with `stack(1:n)`'];
+[tm, to] = sideBySide(@() stackFlatten(stack, sizes), 1, @() gridReshape(stack, [n 1]), 1);
+results = addRow(results, 'stackFlatten', sprintf('as above, against a bare copy of %.1fM values through the host', n / 1e6), ...
+                 '`gridReshape(stack, [n 1])`, a mapmex call that only copies', ok, check, tm, to, NaN, ...
+                 'none (extra row: the host''s cost of a result this large)');
+clear stack mask n;
 
 % ---- binSpread ------------------------------------------------------------------
 K = 1e6;
