@@ -61,7 +61,7 @@ bench:
 	$(ENV_VERBOSE) cmake -S . -B build/bench-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DMAPMEX_BENCH=ON -DMAPMEX_OCTAVE=OFF > build/bench.configure.log || { cat build/bench.configure.log; exit 1; }
 	$(ENV_VERBOSE) cmake --build build/bench-build -j $(JOBS) --target benchmarks $(CMAKE_VERBOSE)
 	for b in build/bench-build/*_bench; do \
-	  $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+	  $$b --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
 	      --benchmark_out=build/bench/$$(basename $$b).json --benchmark_out_format=json > /dev/null || exit 1; \
 	done
 	python3 bench/report.py build/bench/kernels.md build/bench/*_bench.json

@@ -3,7 +3,8 @@
 
 For each kernel case: the time of every variant, its speed against the plain
 path (plain time / its time) and against memcpy of the same bytes (memcpy
-time / its time; 1.0 is memcpy's rate). Medians of the repetitions are used.
+time / its time; 1.0 is memcpy's rate). Medians of the repetitions are used;
+the rows keep the order in which the benchmarks are registered.
 
     report.py OUT.md FILE.json...
 """
@@ -20,7 +21,10 @@ def main():
         with open(path) as handle:
             data = json.load(handle)
         context = context or data.get("context", {})
-        for bench in data["benchmarks"]:
+        # Registration order: with random interleaving the runs come shuffled.
+        benches = sorted(data["benchmarks"],
+                         key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
+        for bench in benches:
             if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
                 continue
             name = bench.get("run_name", bench["name"]).split("/")
