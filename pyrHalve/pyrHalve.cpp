@@ -164,6 +164,19 @@ static void yPassLinePlain(const float* x, float* y, int n, int first, int last)
     }
 }
 
+// Rows from `first` on of interior output column k on the plain path:
+// source columns 2k+2 and 2k+3 narrowed into their ring slots, then the x
+// pass. The vector paths leave their last rows to it.
+static void convertAndXPassInteriorPlain(const double* image, float* ring, int columnMask, float* out, int width,
+                                         std::ptrdiff_t rows, int k, int first)
+{
+    const int height = static_cast<int>(rows);
+    for (int column = 2 * k + 2; column <= 2 * k + 3; ++column) {
+        double2floatPlain(image + column * rows + first, ring + (column & columnMask) * rows + first, height - first);
+    }
+    xPassColumnPlain(ring, columnMask, out, width, rows, k, first, height);
+}
+
 // Each column takes `height` samples and gives height/2 results, written densely.
 static void lowPass6yDecYPlain(const float* src, float* dst, int width, int height)
 {
@@ -372,18 +385,6 @@ static void interiorColumns(const double* image, float* ring, int columnMask, st
     }
 }
 
-// Rows from `first` on, which the vector loops leave: the two new columns
-// narrowed into their slots, then the x pass on the plain path.
-static void finishInteriorRows(float* const fresh[2], const double* const source[2], const float* ring, int columnMask,
-                               float* out, int width, std::ptrdiff_t rows, int k, int first)
-{
-    const int height = static_cast<int>(rows);
-    for (int t = 0; t < 2; ++t) {
-        double2floatPlain(source[t] + first, fresh[t] + first, height - first);
-    }
-    xPassColumnPlain(ring, columnMask, out, width, rows, k, first, height);
-}
-
 // Interior output column k of the x pass, 8 rows at a time, together with
 // the narrowing of source columns 2k+2 and 2k+3, the two it is the first to
 // read: they are loaded from the image, stored into their ring slots and used
@@ -409,7 +410,7 @@ MAPMEX_TARGET_AVX2 static void convertAndXPassInteriorAvx2(const double* image, 
         _mm256_storeu_ps(out + r, ruleAvx2(kInteriorRule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
                                            _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), e, f));
     }
-    finishInteriorRows(fresh, source, ring, columnMask, out, width, rows, k, r);
+    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, rows, k, r);
 }
 
 // Even and odd samples of x[0 .. 15]: the lanes hold x[2j] and x[2j + 1].
@@ -571,7 +572,7 @@ MAPMEX_TARGET_AVX512 static void convertAndXPassInteriorAvx512(const double* ima
         _mm256_storeu_ps(out + r, ruleAvx512(kInteriorRule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
                                              _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), e, f));
     }
-    finishInteriorRows(fresh, source, ring, columnMask, out, width, rows, k, r);
+    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, rows, k, r);
 }
 
 MAPMEX_TARGET_AVX512 static void lowPass6yDecYAvx512(const float* src, float* dst, int width, int height)
@@ -703,10 +704,7 @@ static void convertAndXPassInteriorOnPath(SimdPath path, const double* image, fl
     }
 #endif
     (void)path;
-    for (int column = 2 * k + 2; column <= 2 * k + 3; ++column) {
-        double2floatPlain(image + column * rows, ring + (column & columnMask) * rows, height);
-    }
-    xPassColumnPlain(ring, columnMask, out, width, rows, k, 0, height);
+    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, rows, k, 0);
 }
 
 // One output column at a time, running down the rows, so every access has

@@ -205,12 +205,7 @@ TEST(BinSpreadGateway, RefusesCallsOutsideTheContract)
     auto rows = [&](const std::vector<std::vector<double>>& r) {
         return arrays.dbl(r.size(), r.empty() ? 0 : tableOf(r).size() / r.size(), tableOf(r));
     };
-    struct Case {
-        const char* what;
-        std::vector<const mxArray*> inputs;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no input", {}, "notEnoughInputs"},
         {"two inputs", {values, table}, "notEnoughInputs"},
         {"single values", {arrays.keep(standaloneCreateArray(2, 1, mxSINGLE_CLASS)), table, five}, "notRealDouble"},
@@ -235,9 +230,7 @@ TEST(BinSpreadGateway, RefusesCallsOutsideTheContract)
         {"bin NaN", {values, rows({{0, 1, kNaN}, {0, 0, 0}}), five}, "outOfRange"},
         {"bin with no bins", {values, table, arrays.scalar(0)}, "outOfRange"},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:binSpread:") + c.reason)) << c.what;
-    }
+    expectRefused(mexFunction, "binSpread", cases);
 }
 
 TEST(BinSpreadGateway, RefusalsNameTheValueAndItsPlaceCountedFromOne)

@@ -143,12 +143,7 @@ TEST(GridReshapeGateway, RefusesCallsOutsideTheContract)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const mxArray* source = arrays.dbl(1, 6, counting(6));
     auto size = [&](double M, double N) { return arrays.dbl(1, 2, {M, N}); };
-    struct Case {
-        const char* what;
-        std::vector<const mxArray*> inputs;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no input", {}, "notEnoughInputs"},
         {"one input", {source}, "notEnoughInputs"},
         {"single source", {arrays.keep(standaloneCreateArray(1, 6, mxSINGLE_CLASS)), size(2, 3)}, "notRealDouble"},
@@ -171,9 +166,7 @@ TEST(GridReshapeGateway, RefusesCallsOutsideTheContract)
         {"source one short", {source, size(7, 1)}, "tooFewElements"},
         {"source empty", {arrays.dbl(0, 0), size(1, 1)}, "tooFewElements"},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:gridReshape:") + c.reason)) << c.what;
-    }
+    expectRefused(mexFunction, "gridReshape", cases);
     GatewayResult shortSource = standaloneCall(mexFunction, 1, {source, size(2.5, 4)});
     EXPECT_EQ("input 1 (source) has 6 elements; a 2-by-4 result needs 8", shortSource.message);
 }

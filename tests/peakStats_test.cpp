@@ -269,12 +269,7 @@ TEST(PeakStatsGateway, RefusesCallsOutsideTheContract)
     Arrays arrays;
     const mxArray* map = arrays.dbl(3, 3, std::vector<double>(9, 1.0));
     const mxArray* threshold = arrays.scalar(0.0);
-    struct Case {
-        const char* what;
-        std::vector<const mxArray*> inputs;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no input", {}, "notEnoughInputs"},
         {"no threshold", {map}, "notEnoughInputs"},
         {"single map", {arrays.keep(standaloneCreateArray(3, 3, mxSINGLE_CLASS)), threshold}, "notRealDouble"},
@@ -294,12 +289,7 @@ TEST(PeakStatsGateway, RefusesCallsOutsideTheContract)
         {"complex threshold", {map, arrays.keep(standaloneCreateArray(1, 1, mxDOUBLE_CLASS, mxCOMPLEX))},
          "notRealDouble"},
     };
-    for (const Case& c : cases) {
-        for (int nlhs : {1, 3}) {
-            EXPECT_TRUE(refusedWith(mexFunction, nlhs, c.inputs, std::string("mapmex:peakStats:") + c.reason))
-                << c.what << " nlhs " << nlhs;
-        }
-    }
+    expectRefused(mexFunction, "peakStats", cases, {1, 3});
 }
 
 // ---- Fast paths ------------------------------------------------------------------

@@ -398,12 +398,7 @@ TEST(PyrHalveGateway, ExtraInputsAndOutputCountsDoNotMatter)
 TEST(PyrHalveGateway, RefusesCallsOutsideTheContract)
 {
     Arrays arrays;
-    struct Case {
-        const char* what;
-        std::vector<const mxArray*> inputs;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no input", {}, "notEnoughInputs"},
         {"single", {arrays.keep(standaloneCreateArray(12, 12, mxSINGLE_CLASS))}, "notRealDouble"},
         {"int32", {arrays.keep(standaloneCreateArray(12, 12, mxINT32_CLASS))}, "notRealDouble"},
@@ -417,9 +412,7 @@ TEST(PyrHalveGateway, RefusesCallsOutsideTheContract)
          "tooLarge"},
         {"0 x 2^31", {arrays.keep(standaloneCreateArray(0, 2147483648u, mxDOUBLE_CLASS))}, "tooLarge"},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:pyrHalve:") + c.reason)) << c.what;
-    }
+    expectRefused(mexFunction, "pyrHalve", cases);
 }
 
 // ---- Fast paths ----------------------------------------------------------------
@@ -505,6 +498,21 @@ TEST(PyrHalvePaths, ConversionsMatchThePlainPathBitForBit)
     }
 }
 
+// The filtered road as the gateway's steps list it: the separate passes over
+// whole blocks, on the plain path.
+static std::vector<double> separatePlainPasses(const std::vector<double>& image, int M, int N)
+{
+    const int hM = M / 2, hN = N / 2;
+    std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
+        half(static_cast<std::size_t>(hM) * hN);
+    std::vector<double> result(half.size());
+    double2floatOnPath(kPlainPath, image.data(), full.data(), M * N);
+    lowPass6xDecXOnPath(kPlainPath, full.data(), mid.data(), N, M);
+    lowPass6yDecYOnPath(kPlainPath, mid.data(), half.data(), hN, M);
+    float2doubleOnPath(kPlainPath, half.data(), result.data(), hM * hN);
+    return result;
+}
+
 TEST(PyrHalvePaths, OneSweepGivesTheResultOfTheSeparatePasses)
 {
     std::vector<SimdPath> paths = fastPaths();
@@ -518,18 +526,12 @@ TEST(PyrHalvePaths, OneSweepGivesTheResultOfTheSeparatePasses)
         image[image.size() / 3] = std::numeric_limits<double>::infinity();
         image[image.size() / 2] = -0.0;
         image[image.size() - 2] = std::numeric_limits<double>::quiet_NaN();
-        // The separate passes on the plain path, as the gateway's steps list them.
-        std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
-            half(static_cast<std::size_t>(hM) * hN);
-        std::vector<double> result(half.size());
-        double2floatOnPath(kPlainPath, image.data(), full.data(), M * N);
-        lowPass6xDecXOnPath(kPlainPath, full.data(), mid.data(), N, M);
-        lowPass6yDecYOnPath(kPlainPath, mid.data(), half.data(), hN, M);
-        float2doubleOnPath(kPlainPath, half.data(), result.data(), hM * hN);
+        const std::vector<double> result = separatePlainPasses(image, M, N);
         for (SimdPath path : paths) {
             // Blocks of exactly the gateway's sizes, so that the sanitizer
             // build catches any use beyond them.
-            std::vector<float> sweptFull(full.size()), sweptMid(mid.size()), sweptHalf(half.size());
+            std::vector<float> sweptFull(static_cast<std::size_t>(M) * N), sweptMid(static_cast<std::size_t>(M) * hN),
+                sweptHalf(static_cast<std::size_t>(hM) * hN);
             std::vector<double> sweptResult(result.size());
             halveImageOnPath(path, image.data(), sweptFull.data(), sweptMid.data(), sweptHalf.data(),
                              sweptResult.data(), M, N);
@@ -552,13 +554,9 @@ TEST(PyrHalvePaths, LargeResultsWrittenAroundTheCachesHaveTheSameBits)
         const std::size_t count = static_cast<std::size_t>(hM) * hN;
         std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, M + N, -1e5, 1e5);
         image[12345] = -std::numeric_limits<double>::infinity();
+        const std::vector<double> expected = separatePlainPasses(image, M, N);
         std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
             half(count);
-        std::vector<double> expected(count);
-        double2floatOnPath(kPlainPath, image.data(), full.data(), M * N);
-        lowPass6xDecXOnPath(kPlainPath, full.data(), mid.data(), N, M);
-        lowPass6yDecYOnPath(kPlainPath, mid.data(), half.data(), hN, M);
-        float2doubleOnPath(kPlainPath, half.data(), expected.data(), static_cast<int>(count));
         for (SimdPath path : paths) {
             for (std::size_t offset : {0, 1, 3}) {
                 // A result that starts `offset` doubles into its buffer, so that

@@ -323,12 +323,7 @@ TEST(StackFlattenGateway, RefusesCallsOutsideTheContract)
     auto sizes = [&](const std::vector<std::pair<double, double>>& rows) {
         return arrays.dbl(rows.size(), 2, tableOf(rows));
     };
-    struct Case {
-        const char* what;
-        std::vector<const mxArray*> inputs;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no input", {}, "notEnoughInputs"},
         {"one input", {stack12}, "notEnoughInputs"},
         {"single stack", {arrays.keep(standaloneCreateArray(12, 1, mxSINGLE_CLASS)), table}, "notRealDouble"},
@@ -352,10 +347,7 @@ TEST(StackFlattenGateway, RefusesCallsOutsideTheContract)
         {"stack one element short", {arrays.dbl(11, 1, numberedStack(11)), table}, "tooFewElements"},
         {"empty stack", {arrays.dbl(0, 0), sizes({{1, 1}})}, "tooFewElements"},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:stackFlatten:") + c.reason))
-            << c.what;
-    }
+    expectRefused(mexFunction, "stackFlatten", cases);
 }
 
 TEST(StackFlattenGateway, RefusalsNameTheEntryCountedFromOne)

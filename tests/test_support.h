@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -174,6 +175,27 @@ inline ::testing::AssertionResult refusedWith(Gateway gateway, int nlhs, const s
         return ::testing::AssertionFailure() << "the message must be one line: \"" << result.message << "\"";
     }
     return ::testing::AssertionSuccess();
+}
+
+// A call outside a gateway's contract: what it is, its inputs, and the last
+// part of the identifier it must be refused with.
+struct Refusal {
+    const char* what;
+    std::vector<const mxArray*> inputs;
+    const char* reason;
+};
+
+// Every call refused with "mapmex:<name>:<reason>", for each of the output
+// counts asked for.
+inline void expectRefused(Gateway gateway, const std::string& name, const std::vector<Refusal>& calls,
+                          std::initializer_list<int> outputCounts = {1})
+{
+    for (const Refusal& call : calls) {
+        for (int nlhs : outputCounts) {
+            EXPECT_TRUE(refusedWith(gateway, nlhs, call.inputs, "mapmex:" + name + ":" + call.reason))
+                << call.what << ", nlhs " << nlhs;
+        }
+    }
 }
 
 #endif

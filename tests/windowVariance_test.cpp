@@ -272,12 +272,7 @@ TEST(WindowVarianceGateway, RefusesCallsOutsideTheContract)
     Arrays arrays;
     const mxArray* image = arrays.dbl(3, 3, std::vector<double>(9, 1.0));
     const mxArray* width = arrays.scalar(3.0);
-    struct Case {
-        const char* what;
-        std::vector<const mxArray*> inputs;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"no input", {}, "notEnoughInputs"},
         {"no width", {image}, "notEnoughInputs"},
         {"single image", {arrays.keep(standaloneCreateArray(3, 3, mxSINGLE_CLASS)), width}, "notRealDouble"},
@@ -298,10 +293,7 @@ TEST(WindowVarianceGateway, RefusesCallsOutsideTheContract)
          "notRealDouble"},
         {"cell width", {image, arrays.keep(standaloneCreateArray(1, 1, mxCELL_CLASS))}, "notRealDouble"},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:windowVariance:") + c.reason))
-            << c.what;
-    }
+    expectRefused(mexFunction, "windowVariance", cases);
 }
 
 // ---- Fast paths ------------------------------------------------------------------
