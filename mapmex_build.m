@@ -126,5 +126,5 @@ function tf = isX86()
   else
     arch = computer('arch');
   end
-  tf = ~isempty(regexp(arch, '(x86_64|win64|glnxa64|maci64|i686|win32)', 'once'));
+  tf = ~isempty(regexp(arch, '(x86_64|win64|glnxa64|maci64|i[3-6]86|glnx86|win32)', 'once'));
 end

@@ -36,11 +36,11 @@ inline void registerVariant(const std::string& kernel, const std::string& caseNa
 
 // One benchmark per supported path; `run(path)` performs one call on that path.
 inline void registerPaths(const std::string& kernel, const std::string& caseName, std::size_t bytesMoved,
-                          std::function<void(SimdPath)> run)
+                          std::function<void(mapmex::SimdPath)> run)
 {
-    for (SimdPath path : {kPlainPath, kAvx2Path, kAvx512Path}) {
-        if (simdPathSupported(path)) {
-            registerVariant(kernel, caseName, simdPathName(path), bytesMoved, [run, path] { run(path); });
+    for (mapmex::SimdPath path : mapmex::kCompiledPaths) {
+        if (mapmex::simdPathSupported(path)) {
+            registerVariant(kernel, caseName, mapmex::simdPathName(path), bytesMoved, [run, path] { run(path); });
         }
     }
 }

@@ -5,14 +5,18 @@
 #include "bench_support.h"
 
 #include "standalone_mex.h"
+#include "binSpread_kernels.h"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result);
+namespace mapmex {
 void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+}  // namespace mapmex
+
+using namespace mapmex;
 
 namespace {
 

@@ -1,7 +1,8 @@
 // copyToGrid on every path the CPU runs, beside a memcpy of the bytes it copies.
 #include "bench_support.h"
+#include "gridReshape_kernels.h"
 
-void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination);
+using namespace mapmex;
 
 namespace {
 

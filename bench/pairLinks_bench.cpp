@@ -3,9 +3,9 @@
 // n node values stay in cache), which is what a copy of the factor matrix
 // reads and writes.
 #include "bench_support.h"
+#include "pairLinks_kernels.h"
 
-void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
-                         int rule);
+using namespace mapmex;
 
 namespace {
 

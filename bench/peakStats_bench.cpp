@@ -1,11 +1,11 @@
 // getLocalMaxima on a 2048x2048 random map, on every path this CPU runs,
 // beside a memcpy of the map's bytes.
 #include "bench_support.h"
+#include "peakStats_kernels.h"
 
 #include <memory>
 
-void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
-                          int height);
+using namespace mapmex;
 
 static void registerAll()
 {

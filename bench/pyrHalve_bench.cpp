@@ -3,6 +3,7 @@
 // many is the bound of a one-pass kernel), and the whole step against OpenCV's
 // pyrDown on a double image of the same size, single-threaded.
 #include "bench_support.h"
+#include "pyrHalve_kernels.h"
 
 #if defined(MAPMEX_BENCH_OPENCV)
 #include <opencv2/core.hpp>
@@ -11,12 +12,7 @@
 
 #include <memory>
 
-void double2floatOnPath(SimdPath path, const double* src, float* dst, int count);
-void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count);
-void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width, int height);
-void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width, int height);
-void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
-                      int M, int N);
+using namespace mapmex;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // packMaps on every path the CPU runs, beside a memcpy of the bytes it
 // copies (each valid element is read once and written once).
 #include "bench_support.h"
+#include "stackFlatten_kernels.h"
 
-int packedLength(const double* sizes, int K);
-void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result);
+using namespace mapmex;
 
 namespace {
 

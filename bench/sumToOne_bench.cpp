@@ -6,8 +6,9 @@
 // The tall 1e6x4 group is the whole 32 MiB matrix, read twice from memory:
 // there the memcpy moves 1.5 times the matrix, two reads and one write.
 #include "bench_support.h"
+#include "sumToOne_kernels.h"
 
-void scaleToUnitSumOnPath(SimdPath path, double* data, int M, int N);
+using namespace mapmex;
 
 namespace {
 

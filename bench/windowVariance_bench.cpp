@@ -1,10 +1,11 @@
 // localVariance on a 1024x1024 image at the widths 3, 5 and 31, on every path
 // this CPU runs, beside a memcpy of the image and the map.
 #include "bench_support.h"
+#include "windowVariance_kernels.h"
 
 #include <memory>
 
-void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h);
+using namespace mapmex;
 
 static void registerAll()
 {

@@ -3,10 +3,13 @@
 // from its second column, the bin count and then the bins as offsets from 0.
 #include "mapmex.h"
 #include "simd.h"
+#include "binSpread_kernels.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+namespace mapmex {
 
 // ---- Kernel ----------------------------------------------------------------
 
@@ -339,13 +342,13 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
                 if (B == 0) {
                     refuseCall(kName, "outOfRange",
                                "input 2 (spread table) entry (%d, %d), counted from 1, is bin %d of value %d and holds "
-                               "%g; input 3 asks for no bins, so no bin exists",
-                               k + 1, j + 3, j + 1, k + 1, entry);
+                               "%s; input 3 asks for no bins, so no bin exists",
+                               k + 1, j + 3, j + 1, k + 1, numberText(entry).text);
                 } else {
                     refuseCall(kName, "outOfRange",
                                "input 2 (spread table) entry (%d, %d), counted from 1, is bin %d of value %d and holds "
-                               "%g; bins are offsets from 0 to %d",
-                               k + 1, j + 3, j + 1, k + 1, entry, B - 1);
+                               "%s; bins are offsets from 0 to %d",
+                               k + 1, j + 3, j + 1, k + 1, numberText(entry).text, B - 1);
                 }
                 return false;
             }
@@ -512,13 +515,14 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
     const mxArray* table = prhs[1];
     const double binCount = mxGetPr(prhs[2])[0];
     if (std::isfinite(binCount) && binCount >= 2147483648.0) {
-        refuseCall(kName, "tooLarge", "input 3 (bin count) is %.17g; at most 2147483647 bins are supported",
-                   binCount);
+        refuseCall(kName, "tooLarge", "input 3 (bin count) is %s; at most 2147483647 bins are supported",
+                   numberText(binCount, true).text);
         return;
     }
     const int B = truncToInt32(binCount);
     if (B < 0) {
-        refuseCall(kName, "badSize", "input 3 (bin count) is %g; expected a finite count, not negative", binCount);
+        refuseCall(kName, "badSize", "input 3 (bin count) is %s; expected a finite count, not negative",
+                   numberText(binCount).text);
         return;
     }
     // Only the low 32 bits of the row count are used, as a signed int.
@@ -535,6 +539,10 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
     plhs[0] = mxCreateDoubleMatrix_700(B, 1, mxREAL);
     spreadToBinsOnPath(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]));
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {

@@ -8,6 +8,8 @@
 #ifndef MAPMEX_MAPMEX_H
 #define MAPMEX_MAPMEX_H
 
+#include "fp_exact.h"
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -46,11 +48,34 @@ static inline int32_t truncToInt32(double value)
     return INT32_MIN;
 }
 
+// A double as a message shows it: "NaN", "Inf" and "-Inf" on every platform
+// (C libraries differ: "nan", "-nan", "1.#QNAN"), otherwise %g, or %.17g
+// where the exact value matters.
+struct NumberText {
+    char text[32];
+};
+
+static inline NumberText numberText(double value, bool allDigits = false)
+{
+    NumberText out;
+    if (value != value) {
+        std::snprintf(out.text, sizeof out.text, "NaN");
+    } else if (value > 1.7976931348623157e308 || value < -1.7976931348623157e308) {
+        std::snprintf(out.text, sizeof out.text, value > 0 ? "Inf" : "-Inf");
+    } else {
+        std::snprintf(out.text, sizeof out.text, allDigits ? "%.17g" : "%g", value);
+    }
+    return out;
+}
+
 // Raises mapmex:<function>:<reason> with a one-line message. The host unwinds
 // from here; the function does not return.
 static inline void refuseCall(const char* function, const char* reason, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__clang__)
     __attribute__((format(printf, 3, 4)))
+#elif defined(__GNUC__)
+    // gnu_printf: MinGW checks plain printf against Microsoft's, which lacks %zu.
+    __attribute__((format(gnu_printf, 3, 4)))
 #endif
     ;
 

@@ -6,16 +6,24 @@
 // Every fast path must give the same bits as the plain path it sits beside:
 // it may compute more results at once, never change the order in which one
 // result is accumulated.
+//
+// The environment variable MAPMEX_SIMD (plain, avx2, avx512, neon), read at
+// each call, caps the path at the one it names, so a user can compare the
+// paths of one machine; a value this build does not know takes the widest.
 #ifndef MAPMEX_SIMD_H
 #define MAPMEX_SIMD_H
+
+#include "fp_exact.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
 #define MAPMEX_X86_SIMD 1
 #include <immintrin.h>
 #define MAPMEX_TARGET_AVX2 __attribute__((target("avx2")))
 #define MAPMEX_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
-
-#include <cstddef>
 
 // Lane masks for vectors of doubles: the first `count` lanes (all when count
 // reaches the width), for loads and stores of a partial vector at a tail.
@@ -30,22 +38,41 @@ MAPMEX_TARGET_AVX512 static inline __mmask8 firstLanesAvx512(std::ptrdiff_t coun
 }
 #endif
 
+#if defined(_WIN32)
+// The process environment itself: a module's C runtime may keep a copy of its
+// own that the host's setenv does not reach.
+extern "C" __declspec(dllimport) unsigned long __stdcall GetEnvironmentVariableA(const char* name, char* buffer,
+                                                                                  unsigned long size);
+#endif
+
+namespace mapmex {
+
 enum SimdPath {
     kPlainPath = 0,   // portable C++, the reference every other path must equal
     kAvx2Path = 1,    // 256-bit vectors
     kAvx512Path = 2,  // 512-bit vectors
+    kNeonPath = 3,    // 128-bit vectors on aarch64
 };
+
+// The paths this build has code for, narrowest first.
+#if defined(MAPMEX_X86_SIMD)
+inline constexpr SimdPath kCompiledPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+#else
+inline constexpr SimdPath kCompiledPaths[] = {kPlainPath};
+#endif
+inline constexpr int kCompiledPathCount = static_cast<int>(sizeof kCompiledPaths / sizeof kCompiledPaths[0]);
 
 static inline const char* simdPathName(SimdPath path)
 {
     switch (path) {
     case kAvx2Path: return "avx2";
     case kAvx512Path: return "avx512";
+    case kNeonPath: return "neon";
     default: return "plain";
     }
 }
 
-// True when this CPU (and this build) can run the path.
+// True when this build has the path and this CPU runs it.
 static inline bool simdPathSupported(SimdPath path)
 {
 #if defined(MAPMEX_X86_SIMD)
@@ -55,23 +82,49 @@ static inline bool simdPathSupported(SimdPath path)
     case kAvx512Path:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    default: return false;
     }
-    return false;
 #else
     return path == kPlainPath;
 #endif
 }
 
-// The widest path this CPU runs.
+// The position in kCompiledPaths of the path MAPMEX_SIMD names, or the last
+// one when it is unset or names no path of this build.
+static inline int simdCapIndex()
+{
+    char value[16] = "";
+#if defined(_WIN32)
+    const unsigned long length = GetEnvironmentVariableA("MAPMEX_SIMD", value, sizeof value);
+    if (length == 0 || length >= sizeof value) {
+        return kCompiledPathCount - 1;
+    }
+#else
+    const char* set = std::getenv("MAPMEX_SIMD");
+    if (set == nullptr || std::strlen(set) >= sizeof value) {
+        return kCompiledPathCount - 1;
+    }
+    std::strcpy(value, set);
+#endif
+    for (int i = 0; i < kCompiledPathCount; ++i) {
+        if (std::strcmp(value, simdPathName(kCompiledPaths[i])) == 0) {
+            return i;
+        }
+    }
+    return kCompiledPathCount - 1;
+}
+
+// The widest path this CPU runs, at most the one MAPMEX_SIMD names.
 static inline SimdPath bestSimdPath()
 {
-    if (simdPathSupported(kAvx512Path)) {
-        return kAvx512Path;
-    }
-    if (simdPathSupported(kAvx2Path)) {
-        return kAvx2Path;
+    for (int i = simdCapIndex(); i > 0; --i) {
+        if (simdPathSupported(kCompiledPaths[i])) {
+            return kCompiledPaths[i];
+        }
     }
     return kPlainPath;
 }
+
+}  // namespace mapmex
 
 #endif

@@ -2,9 +2,12 @@
 // column, as a new M-by-N matrix. A plain linear copy, bit for bit.
 #include "mapmex.h"
 #include "simd.h"
+#include "gridReshape_kernels.h"
 
 #include <cmath>
 #include <cstring>
+
+namespace mapmex {
 
 // ---- Kernel ----------------------------------------------------------------
 
@@ -44,17 +47,21 @@ static constexpr long long kMaxIndex = 2147483647;
 static bool checkSide(double value, int position, const char* side)
 {
     if (std::isnan(value) || std::isinf(value) || value <= -1.0) {
-        refuseCall(kName, "badSize", "input 2 (size) element %d (%s) is %g; expected a finite count, not negative",
-                   position, side, value);
+        refuseCall(kName, "badSize", "input 2 (size) element %d (%s) is %s; expected a finite count, not negative",
+                   position, side, numberText(value).text);
         return false;
     }
     if (value >= 2147483648.0) {
-        refuseCall(kName, "tooLarge", "input 2 (size) element %d (%s) is %.17g; expected a count below 2147483648",
-                   position, side, value);
+        refuseCall(kName, "tooLarge", "input 2 (size) element %d (%s) is %s; expected a count below 2147483648",
+                   position, side, numberText(value, true).text);
         return false;
     }
     return true;
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {

@@ -3,10 +3,13 @@
 // into an n-by-n matrix that the caller passes in. Nothing is returned.
 #include "mapmex.h"
 #include "simd.h"
+#include "pairLinks_kernels.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+namespace mapmex {
 
 // ---- Kernels ---------------------------------------------------------------
 
@@ -308,6 +311,10 @@ static bool checkHoldsPairs(const mxArray* array, int position, const char* role
                role, elements, elements == 1 ? "" : "s", n, n == 1 ? "" : "s", pairs);
     return false;
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {

@@ -3,9 +3,12 @@
 // neighbours; border elements are never peaks but serve as neighbours.
 #include "mapmex.h"
 #include "simd.h"
+#include "peakStats_kernels.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace mapmex {
 
 // ---- Kernels -----------------------------------------------------------------
 
@@ -372,6 +375,10 @@ void getLocalMaxima(const double* map, double threshold, int* count, double* sum
 {
     getLocalMaximaOnPath(bestSimdPath(), map, threshold, count, sum, width, height);
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 // ---- Gateway ---------------------------------------------------------------
 

@@ -4,9 +4,12 @@
 // than 11 rows or columns is returned as an exact copy.
 #include "mapmex.h"
 #include "simd.h"
+#include "pyrHalve_kernels.h"
 
 #include <cstdint>
 #include <cstring>
+
+namespace mapmex {
 
 // ---- Line rule ---------------------------------------------------------------
 // Each output of a line is a weighted mean of the samples under the kernel.
@@ -808,6 +811,10 @@ void lowPass6yDecY(const float* src, float* dst, int width, int height)
 
 // Images with 10 or fewer rows or columns are copied unchanged.
 static constexpr int kSmallestFilteredSide = 11;
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {

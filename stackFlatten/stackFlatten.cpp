@@ -3,9 +3,12 @@
 // table gives each map's true rows and columns (its first two columns).
 #include "mapmex.h"
 #include "simd.h"
+#include "stackFlatten_kernels.h"
 
 #include <cmath>
 #include <cstring>
+
+namespace mapmex {
 
 // ---- Kernels ---------------------------------------------------------------
 
@@ -199,14 +202,14 @@ static bool checkSize(double value, int row, int column)
 {
     if (!(value >= 0.0) || std::isinf(value)) {
         refuseCall(kName, "badSize",
-                   "input 2 (size table) entry (%d, %d), counted from 1, is %g; sizes must be finite and not negative",
-                   row + 1, column + 1, value);
+                   "input 2 (size table) entry (%d, %d), counted from 1, is %s; sizes must be finite and not negative",
+                   row + 1, column + 1, numberText(value).text);
         return false;
     }
     if (value >= 2147483648.0) {
         refuseCall(kName, "tooLarge",
-                   "input 2 (size table) entry (%d, %d), counted from 1, is %.17g; sizes must be below 2147483648",
-                   row + 1, column + 1, value);
+                   "input 2 (size table) entry (%d, %d), counted from 1, is %s; sizes must be below 2147483648",
+                   row + 1, column + 1, numberText(value, true).text);
         return false;
     }
     return true;
@@ -246,9 +249,9 @@ static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K
         const double product = sizes[k] * sizes[K + k];
         if (product >= 2147483648.0) {  // its truncation would not fit
             refuseCall(kName, "tooLarge",
-                       "input 2 (size table) row %d, counted from 1, gives %.17g elements; at most 2147483647 are "
+                       "input 2 (size table) row %d, counted from 1, gives %s elements; at most 2147483647 are "
                        "supported",
-                       k + 1, product);
+                       k + 1, numberText(product, true).text);
             return false;
         }
         total += truncToInt32(product);
@@ -274,6 +277,10 @@ static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K
     }
     return true;
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {

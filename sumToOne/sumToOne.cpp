@@ -2,8 +2,11 @@
 // Nothing is returned; the input's data is overwritten.
 #include "mapmex.h"
 #include "simd.h"
+#include "sumToOne_kernels.h"
 
 #include <cstddef>
+
+namespace mapmex {
 
 // ---- Kernel ----------------------------------------------------------------
 
@@ -442,6 +445,10 @@ void scaleToUnitSum(double* data, int M, int N)
 {
     scaleToUnitSumOnPath(bestSimdPath(), data, M, N);
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 // ---- Gateway ---------------------------------------------------------------
 

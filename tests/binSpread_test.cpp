@@ -1,15 +1,18 @@
 #include "mapmex.h"
 #include "simd.h"
 #include "test_support.h"
+#include "binSpread_kernels.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 
-void spreadToBins(const double* values, int K, const double* table, int B, double* result);
-void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result);
+namespace mapmex {
 bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B);
 void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+}  // namespace mapmex
+
+using namespace mapmex;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "simd.h"
 #include "test_support.h"
+#include "gridReshape_kernels.h"
 
-void copyToGrid(const double* source, int M, int N, double* destination);
-void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination);
+using namespace mapmex;
 
 namespace {
 

@@ -1,13 +1,11 @@
 #include "simd.h"
 #include "test_support.h"
+#include "pairLinks_kernels.h"
 
 #include <cmath>
 #include <limits>
 
-double myabs(double x);
-void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule);
-void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
-                         int rule);
+using namespace mapmex;
 
 namespace {
 

@@ -1,10 +1,8 @@
 #include "simd.h"
 #include "test_support.h"
+#include "peakStats_kernels.h"
 
-double getVal(const double* data, int x, int y, int width, int height);
-void getLocalMaxima(const double* map, double threshold, int* count, double* sum, int width, int height);
-void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
-                          int height);
+using namespace mapmex;
 
 namespace {
 

@@ -1,18 +1,10 @@
 #include "simd.h"
 #include "test_support.h"
+#include "pyrHalve_kernels.h"
 
 #include <array>
 
-void double2float(const double* src, float* dst, int count);
-void float2double(const float* src, double* dst, int count);
-void lowPass6xDecX(const float* src, float* dst, int width, int height);
-void lowPass6yDecY(const float* src, float* dst, int width, int height);
-void double2floatOnPath(SimdPath path, const double* src, float* dst, int count);
-void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count);
-void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width, int height);
-void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width, int height);
-void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
-                      int M, int N);
+using namespace mapmex;
 
 namespace {
 

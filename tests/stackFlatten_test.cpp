@@ -1,9 +1,8 @@
 #include "simd.h"
 #include "test_support.h"
+#include "stackFlatten_kernels.h"
 
-int packedLength(const double* sizes, int K);
-void packMaps(const double* stack, const double* sizes, int K, double* result);
-void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result);
+using namespace mapmex;
 
 namespace {
 

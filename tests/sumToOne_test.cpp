@@ -1,11 +1,11 @@
 #include "simd.h"
 #include "test_support.h"
+#include "sumToOne_kernels.h"
 
 #include <cmath>
 #include <limits>
 
-void scaleToUnitSum(double* data, int M, int N);
-void scaleToUnitSumOnPath(SimdPath path, double* data, int M, int N);
+using namespace mapmex;
 
 namespace {
 

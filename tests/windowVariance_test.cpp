@@ -1,10 +1,10 @@
 #include "simd.h"
 #include "test_support.h"
+#include "windowVariance_kernels.h"
 
 #include <cstdint>
 
-void localVariance(const double* input, double* output, int M, int N, int h);
-void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h);
+using namespace mapmex;
 
 namespace {
 

@@ -17,11 +17,14 @@ mkdir -p "$top/src" "$top/help" build/dist
 index_lines=""
 for fn in $modules; do
   [ -f "$fn/$fn.cpp" ] || continue
-  cp "$fn/$fn.cpp" "$top/src/"
+  cp "$fn/$fn.cpp" "$fn/${fn}_kernels.h" "$top/src/"
   cp "$fn/$fn.m" "$top/help/"
   index_lines+=" $fn"
 done
-cp common/mapmex.h common/simd.h "$top/src/"
+# Every header a module includes; the standalone host is for tests only.
+for header in common/*.h; do
+  [ "$header" = common/standalone_mex.h ] || cp "$header" "$top/src/"
+done
 cp packaging/octave/Makefile.src "$top/src/Makefile"
 cp packaging/octave/post_install.m "$top/"
 cp LICENSE "$top/COPYING"

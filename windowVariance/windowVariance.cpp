@@ -3,9 +3,12 @@
 // clipped to the image; the result is the variance itself, no square root.
 #include "mapmex.h"
 #include "simd.h"
+#include "windowVariance_kernels.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace mapmex {
 
 // ---- Kernel ------------------------------------------------------------------
 
@@ -439,6 +442,10 @@ void localVariance(const double* input, double* output, int M, int N, int h)
 {
     localVarianceOnPath(bestSimdPath(), input, output, M, N, h);
 }
+
+}  // namespace mapmex
+
+using namespace mapmex;
 
 // ---- Gateway ---------------------------------------------------------------
 

@@ -1,0 +1,19 @@
+// The pairwise link kernels over raw column-major buffers.
+// No host types: a caller outside any MEX host can use them as they are.
+#ifndef MAPMEX_PAIR_LINKS_KERNELS_H
+#define MAPMEX_PAIR_LINKS_KERNELS_H
+
+#include "simd.h"
+
+namespace mapmex {
+
+double myabs(double x);
+// target (n x n) receives the weight of every pair under rule 1 to 4; the
+// factors and the target may be one buffer.
+void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule);
+void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
+                         int rule);
+
+}  // namespace mapmex
+
+#endif
