@@ -8,7 +8,8 @@
 namespace mapmex {
 
 // result (B values) receives every value's equal shares at its bins; table
-// is K x (2 + bins): a count column, a column left unread, then the bins.
+// is K rows by 2 + bins: a column left unread, the bin counts, then the bins
+// as offsets from 0.
 void spreadToBins(const double* values, int K, const double* table, int B, double* result);
 void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result);
 
