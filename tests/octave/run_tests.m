@@ -1,6 +1,8 @@
 % Runs the in-Octave tests against the modules in the folder given as the
-% first argument (default build/mex). Further arguments name modules: then
-% only their test files run. Ends with the line "N passed, N failed" and
+% first argument (default build/mex), once on each vector path a module may
+% take on this kind of machine (MAPMEX_SIMD caps the path; a path the CPU
+% lacks falls back to the next narrower one). Further arguments name modules:
+% then only their test files run. Ends with the line "N passed, N failed" and
 % exits non-zero on any failure.
 1;
 here = fileparts(mfilename('fullpath'));
@@ -12,6 +14,20 @@ else
 end
 addpath(moduleDir);
 addpath(here);
-[passed, failed] = run_test_files(args(2:end));
+if isempty(regexp(computer(), '^(x86_64|i[3-6]86)', 'once'))
+  paths = {'plain', 'neon'};
+else
+  paths = {'plain', 'avx2', 'avx512'};
+end
+passed = 0;
+failed = 0;
+for i = 1:numel(paths)
+  setenv('MAPMEX_SIMD', paths{i});
+  printf('-- MAPMEX_SIMD=%s\n', paths{i});
+  [p, f] = run_test_files(args(2:end));
+  passed += p;
+  failed += f;
+end
+unsetenv('MAPMEX_SIMD');
 printf('%d passed, %d failed\n', passed, failed);
 exit(failed > 0);
