@@ -56,9 +56,11 @@ static void spreadToBinsPlain(const double* values, int K, const double* table, 
 // vector store to the run's arrays and the scalar reload of its lanes lies a
 // whole run of work, so the reload never waits on a store it cannot forward.
 // Bins past the first kVectorBins of a value are truncated as they are added.
-static constexpr int kBlock = 8;  // values per vector step
-static constexpr int kRun = 128;  // values per run, a multiple of kBlock
-static constexpr int kVectorBins = 4;
+static constexpr int kBlock = kSpreadBlockValues;  // values per vector step
+static constexpr int kRun = kSpreadRunValues;     // values per run, a multiple of kBlock
+static constexpr int kVectorBins = kSpreadVectorBins;
+static_assert(kRun % kBlock == 0, "a run is whole blocks");
+static_assert(kVectorBins >= 4, "the uniform runs of 1 to 4 bins read only vector-truncated bins");
 
 // The scalar additions are compiled into each fast path rather than called:
 // plain SSE code run after 256- or 512-bit work, with the upper register

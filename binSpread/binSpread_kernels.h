@@ -13,6 +13,16 @@ namespace mapmex {
 void spreadToBins(const double* values, int K, const double* table, int B, double* result);
 void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result);
 
+// The fast paths' sizes. They take the values a run of kSpreadRunValues at a
+// time (a multiple of kSpreadBlockValues; the shorter last run is cut to a
+// whole number of blocks, and fewer than kSpreadBlockValues values left go
+// value by value); the first kSpreadVectorBins bins of each value are
+// truncated in vectors, and a run whose values all have the same count, at
+// most kSpreadVectorBins, is added without a branch per value.
+inline constexpr int kSpreadBlockValues = 8;
+inline constexpr int kSpreadRunValues = 128;
+inline constexpr int kSpreadVectorBins = 4;
+
 }  // namespace mapmex
 
 #endif

@@ -257,10 +257,11 @@ TEST(BinSpreadGateway, RefusalsNameTheValueAndItsPlaceCountedFromOne)
 
 namespace {
 
+// Every path this build has and this CPU runs, the plain one first.
 std::vector<SimdPath> supportedPaths()
 {
     std::vector<SimdPath> paths;
-    for (SimdPath path : {kPlainPath, kAvx2Path, kAvx512Path}) {
+    for (SimdPath path : kCompiledPaths) {
         if (simdPathSupported(path)) {
             paths.push_back(path);
         }
@@ -475,6 +476,112 @@ TEST(SpreadToBinsPaths, EveryPathAddsInValueOrder)
             EXPECT_EQ(bitsOf(0.0), bitsOf(result[0])) << simdPathName(path) << " K " << K;
         }
     }
+}
+
+namespace {
+
+// Sets (or with nullptr removes) an environment variable of this process.
+void setEnvironment(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value == nullptr ? "" : value);
+#else
+    if (value == nullptr) {
+        unsetenv(name);
+    } else {
+        setenv(name, value, 1);
+    }
+#endif
+}
+
+// Value counts for tables in which every value has the same count: each of
+// the counts the fast paths add without a branch per value, the first past
+// them, and counts past a vector of values.
+std::vector<int> uniformCounts()
+{
+    std::vector<int> counts;
+    for (int c = 1; c <= kSpreadVectorBins + 1; ++c) {
+        counts.push_back(c);
+    }
+    counts.push_back(kSpreadBlockValues + 1);
+    counts.push_back(2 * kSpreadBlockValues + 3);
+    return counts;
+}
+
+// Lengths below a vector of values, one vector, and on both sides of a run
+// and of two runs, all from the fast paths' own sizes.
+std::vector<int> uniformLengths()
+{
+    const int block = kSpreadBlockValues;
+    const int run = kSpreadRunValues;
+    return {1, block - 1, block, block + 1, run - block, run - 1, run, run + 1, run + block, 2 * run - 1,
+            2 * run + block + 3};
+}
+
+// A K-row table in which every value has `count` bins (written with a
+// fraction in half the rows, which truncates away), bins spread over 0..B-1;
+// one column past the last read holds out-of-range junk.
+std::vector<double> uniformTable(int K, int count, int B, uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    const int width = 2 + count + 1;
+    std::vector<double> table(static_cast<std::size_t>(K) * width, -1.0);
+    for (int k = 0; k < K; ++k) {
+        table[k] = 1e300;
+        table[static_cast<std::size_t>(K) + k] = count + (k % 2 == 0 ? 0.0 : 0.75);
+        for (int j = 0; j < count; ++j) {
+            table[static_cast<std::size_t>(2 + j) * K + k] = static_cast<double>(generator() % B) + 0.5 * (j % 2);
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+TEST(SpreadToBinsPaths, RunsInWhichEveryValueHasTheSameCount)
+{
+    // The fast paths add a run whose values share one count in code of its
+    // own; every bin of every value must still get its share, in order.
+    uint32_t seed = 7000;
+    for (SimdPath path : supportedPaths()) {
+        for (int count : uniformCounts()) {
+            for (int K : uniformLengths()) {
+                for (int B : {1, 5, 300}) {
+                    ++seed;
+                    const std::vector<double> table = uniformTable(K, count, B, seed);
+                    const std::vector<double> values = awkwardValues(K, seed);
+                    std::vector<double> result(B, nanWithPayload(0xBAD));
+                    spreadToBinsOnPath(path, values.data(), K, table.data(), B, result.data());
+                    ASSERT_TRUE(sameBitsAnyNaN(referenceSpread(values, table, B), result))
+                        << simdPathName(path) << " count " << count << " K " << K << " B " << B;
+                }
+            }
+        }
+    }
+}
+
+TEST(BinSpreadGateway, RunsInWhichEveryValueHasTheSameCountOnEveryPath)
+{
+    // The same through the gateway, its path capped by MAPMEX_SIMD.
+    Arrays arrays;
+    uint32_t seed = 8000;
+    for (SimdPath path : supportedPaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        ASSERT_EQ(path, bestSimdPath());
+        for (int count : uniformCounts()) {
+            for (int K : {kSpreadBlockValues, kSpreadRunValues - 1, kSpreadRunValues + 1, 2 * kSpreadRunValues + 3}) {
+                const int B = 37;
+                const std::vector<double> table = uniformTable(K, count, B, ++seed);
+                const std::vector<double> values = randomValues(K, seed, -1e3, 1e3);
+                Call call(mexFunction, 1,
+                          {arrays.dbl(K, 1, values), arrays.dbl(K, table.size() / K, table), arrays.scalar(B)});
+                ASSERT_FALSE(call.result.refused) << call.result.message;
+                EXPECT_TRUE(sameBits(referenceSpread(values, table, B), dataOf(call.output(0))))
+                    << simdPathName(path) << " count " << count << " K " << K;
+            }
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }
 
 namespace {
