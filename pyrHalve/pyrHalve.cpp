@@ -739,9 +739,6 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
     lowPass6yDecYPlain(src, dst, width, height);
 }
 
-// Results above this size are written with streaming stores.
-static constexpr std::size_t kStreamedResultBytes = std::size_t(2) << 20;
-
 // The whole road of the filtered image in one sweep over the output
 // columns: output column k reads source columns 2k-2 .. 2k+3 at most, so
 // those are converted just before it, and its x pass, y pass and widening

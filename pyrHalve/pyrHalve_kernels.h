@@ -6,6 +6,8 @@
 
 #include "simd.h"
 
+#include <cstddef>
+
 namespace mapmex {
 
 void double2float(const double* src, float* dst, int count);
@@ -24,6 +26,10 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
 // floats. M, N >= 4.
 void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
                       int M, int N);
+
+// On the vector paths a result of more than this many bytes is written with
+// streaming stores, around the caches; a smaller one with ordinary stores.
+inline constexpr std::size_t kStreamedResultBytes = std::size_t(2) << 20;
 
 }  // namespace mapmex
 

@@ -534,33 +534,54 @@ TEST(PyrHalvePaths, OneSweepGivesTheResultOfTheSeparatePasses)
     }
 }
 
-TEST(PyrHalvePaths, LargeResultsWrittenAroundTheCachesHaveTheSameBits)
+namespace {
+
+// An image whose result is just over (or, for `over` false, exactly at, the
+// largest that is not streamed) the size from which the vector paths stream
+// their stores, with `oddRows` / `oddColumns` sides; found from the size
+// itself, so the images follow it when it moves.
+std::pair<int, int> shapeAtStreamingSize(bool over, bool oddRows, bool oddColumns)
+{
+    const std::size_t hM = 512;
+    const std::size_t columnBytes = hM * sizeof(double);
+    const std::size_t hN = kStreamedResultBytes / columnBytes + (over ? 1 : 0);
+    return {static_cast<int>(2 * hM) + (oddRows ? 1 : 0), static_cast<int>(2 * hN) + (oddColumns ? 1 : 0)};
+}
+
+}  // namespace
+
+TEST(PyrHalvePaths, ResultsOnBothSidesOfTheStreamingSizeHaveTheSameBits)
 {
     std::vector<SimdPath> paths = fastPaths();
     paths.insert(paths.begin(), kPlainPath);
-    // Results of about 2.1 MB, above the size from which the vector paths
-    // stream their stores; odd and even sides.
-    const std::pair<int, int> shapes[] = {{1030, 1034}, {1031, 1035}};
-    for (const auto& shape : shapes) {
+    const struct {
+        bool over;
+        bool oddRows;
+        bool oddColumns;
+    } sides[] = {{false, false, false}, {false, true, true}, {true, false, false}, {true, true, true}, {true, false, true}};
+    for (const auto& side : sides) {
+        const std::pair<int, int> shape = shapeAtStreamingSize(side.over, side.oddRows, side.oddColumns);
         const int M = shape.first, N = shape.second, hM = M / 2, hN = N / 2;
         const std::size_t count = static_cast<std::size_t>(hM) * hN;
+        ASSERT_EQ(side.over, count * sizeof(double) > kStreamedResultBytes) << M << "x" << N;
         std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, M + N, -1e5, 1e5);
         image[12345] = -std::numeric_limits<double>::infinity();
+        image[image.size() - 3] = nanWithPayload(0x55);  // in the last output column
         const std::vector<double> expected = separatePlainPasses(image, M, N);
         std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
             half(count);
         for (SimdPath path : paths) {
-            for (std::size_t offset : {0, 1, 3}) {
-                // A result that starts `offset` doubles into its buffer, so that
-                // the columns start at every alignment; the doubles around it
-                // must keep their values.
+            // A result that starts `offset` doubles into its buffer, so that the
+            // columns start at every alignment that streamed stores care about;
+            // the doubles around it must keep their values.
+            for (std::size_t offset : side.over ? std::vector<std::size_t>{0, 1, 3} : std::vector<std::size_t>{1}) {
                 std::vector<double> buffer(count + 8, 7.5);
                 halveImageOnPath(path, image.data(), full.data(), mid.data(), half.data(), buffer.data() + offset, M,
                                  N);
                 const std::vector<double> result(buffer.begin() + offset, buffer.begin() + offset + count);
                 const std::string where = std::string(simdPathName(path)) + " " + std::to_string(M) + "x" +
                                           std::to_string(N) + " offset " + std::to_string(offset);
-                EXPECT_TRUE(sameBits(expected, result)) << where;
+                EXPECT_TRUE(sameBitsAnyNaN(expected, result)) << where;
                 for (std::size_t i = 0; i < offset; ++i) {
                     EXPECT_EQ(7.5, buffer[i]) << where;
                 }
