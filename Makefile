@@ -2,7 +2,10 @@
 # need first (see tools/ensure_deps.sh).
 #
 #   make          C++ targets with g++, and the Octave modules into build/mex
-#   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer build
+#   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer build,
+#                 fuzzers, then the cross builds (make cross)
+#   make check    the quick native check: g++ build, C++ and Octave tests
+#   make cross    C++ tests for aarch64 (qemu), Windows x64 (wine) and i686
 #   make demo     the Octave modules, then examples/demo.m
 #   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
 #   make dist     the Octave package build/dist/mapmex-<version>.tar.gz
@@ -23,7 +26,7 @@ define configure_and_build
 	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
 endef
 
-.PHONY: all test demo dist bench fuzz fuzz-build clean
+.PHONY: all test check cross demo dist bench fuzz fuzz-build clean
 
 all:
 	@$(DEPS) build
@@ -44,7 +47,22 @@ test:
 	@$(DEPS) fuzz
 	$(MAKE) --no-print-directory fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
-	@echo "make test: g++, clang++ and sanitizer builds and the fuzzers passed"
+	$(MAKE) --no-print-directory cross
+	@echo "make test: g++, clang++, sanitizer and cross builds and the fuzzers passed"
+
+# Everyday work: the g++ build and its tests (C++ and Octave) only.
+check:
+	@$(DEPS) build
+	@$(DEPS) demo
+	@mkdir -p build
+	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
+	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+
+# The C++ tests built for other targets and run under emulators: build/cross-*.
+cross:
+	@$(DEPS) cross
+	@mkdir -p build
+	JOBS=$(JOBS) bash tools/cross_test.sh aarch64 mingw64 i686
 
 demo:
 	@$(DEPS) demo

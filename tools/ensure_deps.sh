@@ -3,7 +3,7 @@
 # password-less sudo) it installs what is missing with apt-get; otherwise it
 # stops and prints the exact command to run.
 #
-#   tools/ensure_deps.sh build|test|demo|bench|fuzz|dist
+#   tools/ensure_deps.sh build|test|demo|bench|fuzz|dist|cross
 set -euo pipefail
 
 need=()
@@ -48,8 +48,21 @@ case "${1:-build}" in
     want "command -v mkoctfile" liboctave-dev
     want "ls -d /usr/share/octave/packages/image-*" octave-image
     ;;
+  cross)
+    # Cross compilers and the emulators that run their tests (tools/cross_test.sh).
+    # Not gcc-multilib: installing it removes the aarch64 cross compiler.
+    want "command -v cmake" cmake
+    want "command -v aarch64-linux-gnu-g++" g++-aarch64-linux-gnu
+    want "command -v qemu-aarch64 && command -v qemu-i386" qemu-user
+    want "command -v x86_64-w64-mingw32-g++-posix" g++-mingw-w64-x86-64
+    want "test -x /usr/lib/wine/wine64 || command -v wine64" wine64
+    want "command -v i686-linux-gnu-g++" g++-i686-linux-gnu
+    # The 32-bit C library, so the kernel runs the i686 tests without qemu.
+    want "test -e /lib/ld-linux.so.2" libc6-i386
+    want "test -e /usr/src/googletest/CMakeLists.txt" googletest
+    ;;
   *)
-    echo "usage: $0 build|test|demo|bench|fuzz|dist" >&2
+    echo "usage: $0 build|test|demo|bench|fuzz|dist|cross" >&2
     exit 2
     ;;
 esac

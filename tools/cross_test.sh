@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Builds the standalone host and every C++ test for other targets and runs the
+# tests there, so that the same bits on every machine is checked, not assumed:
+#
+#   aarch64   Linux on 64-bit ARM, under qemu-aarch64; also a second build,
+#             aarch64-fastcontract, compiled with -ffp-contract=fast after the
+#             project's flags: the sources must keep contraction off by
+#             themselves, so its tests pass too
+#   mingw64   Windows x64 (MinGW-w64), under wine64
+#   i686      Linux on 32-bit x86 (SSE2 arithmetic), natively where the
+#             kernel runs 32-bit programs, else under qemu-i386
+#
+#   tools/cross_test.sh [aarch64|mingw64|i686]...   (none: all three)
+#
+# Build directories: build/cross-<target>. Prints one line per build,
+# "<target>: N tests run, N passed", and fails when any build or test does.
+# Needs the packages of `tools/ensure_deps.sh cross`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+all_targets=(aarch64 mingw64 i686)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+
+toolchain_of() {
+  case "$1" in
+    aarch64) echo cmake/toolchains/aarch64-linux-gnu.cmake ;;
+    mingw64) echo cmake/toolchains/mingw-w64-x86_64.cmake ;;
+    i686) echo cmake/toolchains/i686-linux-gnu.cmake ;;
+    *) echo "usage: $0 [aarch64|mingw64|i686]..." >&2; exit 2 ;;
+  esac
+}
+for target in "${targets[@]}"; do toolchain_of "$target" >/dev/null; done
+
+mkdir -p build
+summary=()
+failed=0
+
+# configure_and_build <dir> <toolchain> [cmake arguments...]
+configure_and_build() {
+  local dir=$1 toolchain=$2
+  shift 2
+  if ! cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DMAPMEX_OCTAVE=OFF "$@" > "$dir.configure.log" 2>&1; then
+    cat "$dir.configure.log" >&2
+    return 1
+  fi
+  if ! cmake --build "$dir" -j "$jobs" > "$dir.build.log" 2>&1; then
+    grep -E -B2 -A8 'error|Error' "$dir.build.log" | head -n 80 >&2
+    echo "$dir: build failed; the whole log is $dir.build.log" >&2
+    return 1
+  fi
+  # A cross build shows what only its compiler finds.
+  if grep -q 'warning:' "$dir.build.log"; then
+    echo "$dir: compiler warnings:"
+    grep 'warning:' "$dir.build.log" | sort -u
+  fi
+}
+
+# A fresh wine prefix is made once before the tests, not by several of them
+# starting at the same moment.
+start_wine() {
+  local dir=$1
+  local wine prefix
+  wine=$(sed -n 's/^MAPMEX_WINE64:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  prefix=$(sed -n 's/^MAPMEX_WINEPREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i > "$dir.wineboot.log" 2>&1
+}
+
+stop_wine() {
+  local dir=$1
+  local wine prefix
+  wine=$(sed -n 's/^MAPMEX_WINE64:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  prefix=$(sed -n 's/^MAPMEX_WINEPREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -k > /dev/null 2>&1 || true
+}
+
+# run_tests <name> <dir>: ctest, then the summary line from its last lines
+# ("97% tests passed, 2 tests failed out of 117").
+run_tests() {
+  local name=$1 dir=$2
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" > "$dir.ctest.log" 2>&1 || status=$?
+  local line total failures
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir.ctest.log" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    tail -n 40 "$dir.ctest.log" >&2
+    summary+=("$name: no tests ran (see $dir.ctest.log)")
+    failed=1
+    return
+  fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$line")
+  failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$line")
+  summary+=("$name: $total tests run, $((total - failures)) passed")
+  if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ] || [ "$total" -eq 0 ]; then
+    sed -n '/^The following tests FAILED:/,$p' "$dir.ctest.log" >&2
+    echo "$name: the failures' output is in $dir.ctest.log" >&2
+    failed=1
+  fi
+}
+
+for target in "${targets[@]}"; do
+  dir=build/cross-$target
+  echo "== $target ($dir)"
+  if ! configure_and_build "$dir" "$(toolchain_of "$target")"; then
+    summary+=("$target: build failed")
+    failed=1
+    continue
+  fi
+  if [ "$target" = mingw64 ]; then
+    start_wine "$dir"
+    run_tests "$target" "$dir"
+    stop_wine "$dir"
+  else
+    run_tests "$target" "$dir"
+  fi
+
+  if [ "$target" = aarch64 ]; then
+    dir=build/cross-aarch64-fastcontract
+    echo "== aarch64-fastcontract ($dir)"
+    if configure_and_build "$dir" "$(toolchain_of aarch64)" -DMAPMEX_LATE_CXX_FLAGS=-ffp-contract=fast; then
+      run_tests aarch64-fastcontract "$dir"
+    else
+      summary+=("aarch64-fastcontract: build failed")
+      failed=1
+    fi
+  fi
+done
+
+# ---- Equality check: every gateway's outputs on fixed inputs, compared -------
+# across the native build and the cross builds (tools/equality_check.sh).
+if [ -f tools/equality_check.sh ] && [ ${#targets[@]} -eq ${#all_targets[@]} ]; then
+  echo "== equality check"
+  if bash tools/equality_check.sh build/gcc build/cross-aarch64 build/cross-aarch64-fastcontract \
+       build/cross-mingw64 build/cross-i686; then
+    summary+=("equality check: passed")
+  else
+    summary+=("equality check: FAILED")
+    failed=1
+  fi
+fi
+# ---- end of equality check
+
+printf '%s\n' "${summary[@]}"
+exit "$failed"
