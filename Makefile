@@ -39,7 +39,7 @@ test:
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
 	bash tools/make_dist.sh
-	HOME=$$(mktemp -d) $(OCTAVE) tests/octave/check_package.m build/dist/mapmex-*.tar.gz
+	$(OCTAVE) tests/octave/check_package.m build/dist/mapmex-*.tar.gz
 	$(call configure_and_build,build/clang,clang++,)
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
 	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Octave package build/dist/mapmex-<version>.tar.gz from the tree:
-# the module sources and the shared header in src/, the help files in help/
-# (post_install.m puts them beside the installed modules).
+# the module sources and the shared headers in src/, the help files in help/
+# (post_install.m puts them beside the installed modules), each followed by
+# its function's in-Octave tests, so that `test <fn>` and `pkg test mapmex`
+# run them against the installed modules.
 #
 #   tools/make_dist.sh [modules...]   (default: every module present)
 set -euo pipefail
@@ -14,11 +16,56 @@ top="$stage/mapmex-$version"
 rm -rf "$stage"
 mkdir -p "$top/src" "$top/help" build/dist
 
+# A helper file of tests/octave as %!function blocks: the tests of an
+# installed help file cannot reach the tree's helpers.
+as_test_functions() {
+  awk '
+    /^function / { inside = 1; print "%!" $0; next }
+    inside && /^end[ \t]*$/ { inside = 0; print "%!endfunction"; next }
+    inside { print "%! " $0 }
+  ' "$1"
+}
+
+# The help file as installed: the help text and the function body, then the
+# tests of tests/octave/<fn>*_test.m (the same files CTest runs) with the
+# helpers they call.
+help_with_tests() {
+  local fn=$1 helper name
+  local tests=(tests/octave/"$fn"*_test.m)
+  cat "$fn/$fn.m"
+  [ -e "${tests[0]}" ] || return 0
+  printf '\n%% The tests below are those of tests/octave/%s*_test.m: test %s\n' "$fn" "$fn"
+  printf '%% runs them against the module this file sits beside.\n\n'
+  # The helpers the tests call, and those these call in turn.
+  local callers=("${tests[@]}") used=() grew=1
+  while [ $grew = 1 ]; do
+    grew=0
+    for helper in tests/octave/*.m; do
+      name=$(basename "$helper" .m)
+      case $name in *_test | run_* | check_*) continue ;; esac
+      case " ${used[*]} " in *" $helper "*) continue ;; esac
+      if grep -qw "$name" "${callers[@]}"; then
+        used+=("$helper")
+        callers+=("$helper")
+        grew=1
+      fi
+    done
+  done
+  for helper in "${used[@]}"; do
+    as_test_functions "$helper"
+    echo
+  done
+  for t in "${tests[@]}"; do
+    cat "$t"
+    echo
+  done
+}
+
 index_lines=""
 for fn in $modules; do
   [ -f "$fn/$fn.cpp" ] || continue
   cp "$fn/$fn.cpp" "$fn/${fn}_kernels.h" "$top/src/"
-  cp "$fn/$fn.m" "$top/help/"
+  help_with_tests "$fn" >"$top/help/$fn.m"
   index_lines+=" $fn"
 done
 # Every header a module includes; the standalone host is for tests only.
