@@ -10,8 +10,37 @@
 %   At the borders the taps that fall outside the image are dropped and the
 %   remaining weights divided by their own sum (26 or 31 instead of 32).
 %
+%   The arithmetic, to the bit (indices from 1). A is rounded to single
+%   precision (to nearest, ties to even). Each of its rows is then a line
+%   x(1), ..., x(n) of n = N samples, which gives h = floor(n/2) outputs:
+%      y(1)            = (10*(x(1)+x(2)) + 5*x(3) + x(4)) / 26
+%      y(k), 1 < k < h = (5*(x(2k-2)+x(2k+1)) + 10*(x(2k-1)+x(2k)) + (x(2k-3)+x(2k+2))) / 32
+%      y(h), n odd     = (5*(x(n-3)+x(n)) + 10*(x(n-2)+x(n-1)) + x(n-4)) / 31
+%      y(h), n even    = (x(n-3) + 5*x(n-2) + 10*(x(n-1)+x(n))) / 26
+%   Each sum in inner brackets, a pair of samples of equal weight, is added
+%   in single precision. Every pair sum and every lone sample is widened
+%   exactly to double and multiplied by its weight in double; the three
+%   terms are added in double, left to right as written; the sum is
+%   divided by 32, 26 or 31 in double, and the quotient is rounded to single
+%   precision. This x pass gives an M-by-floor(N/2) single-precision image,
+%   whose columns, lines of n = M samples, then go through the same rule
+%   (the y pass), giving floor(M/2)-by-floor(N/2); that is widened exactly
+%   to double. In Octave, for a line x held as a single column and with
+%   d = @double, the interior outputs are
+%      k = (2:h-1)';
+%      y(k) = single((5*d(x(2*k-2) + x(2*k+1)) + 10*d(x(2*k-1) + x(2*k)) ...
+%                     + d(x(2*k-3) + x(2*k+2))) / 32);
+%   and the first and last outputs follow their lines of the table alike.
+%
 %   Images with fewer than 11 rows or fewer than 11 columns are not filtered:
-%   B is then an exact copy of A, bit for bit, with the same size.
+%   B is then an exact copy of A, bit for bit, with the same size. A loop
+%   that builds a pyramid must therefore stop by its own test, as pyrHalve
+%   of a small image returns that image again:
+%      levels = {A};
+%      while min(size(A)) >= 11
+%        A = pyrHalve(A);
+%        levels{end + 1} = A;
+%      end
 %
 %   A is only read. It must be a real, full double array.
 %
