@@ -17,6 +17,14 @@
 %   a NaN width or one beyond the 32-bit range gives an all-zero map. A NaN
 %   in a window makes that element NaN.
 %
+%   Every window is summed afresh from A, (2h+1)^2 values for an element
+%   away from the borders, so the time grows with the square of the width:
+%   on a 1024-by-1024 image w = 5 takes about 3 ms and w = 201 about 2.8 s
+%   (2.6 GHz AMD EPYC, one thread, AVX-512; the README has more widths). In
+%   return no sums are carried from one element to the next: the bits of
+%   each element depend only on the values in its own window, never on the
+%   rest of the image.
+%
 %   A is only read. Both inputs must be real, full double arrays.
 %
 %   Example:
