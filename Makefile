@@ -2,7 +2,8 @@
 # need first (see tools/ensure_deps.sh).
 #
 #   make          C++ targets with g++, and the Octave modules into build/mex
-#   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer build,
+#   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer builds
+#                 (both compilers; float-cast-overflow included),
 #                 fuzzers, then the cross builds (make cross)
 #   make check    the quick native check: g++ build, C++ and Octave tests
 #   make cross    C++ tests for aarch64 (qemu), Windows x64 (wine) and i686
@@ -44,6 +45,8 @@ test:
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
 	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+	$(call configure_and_build,build/sanitize-clang,clang++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
+	ctest --test-dir build/sanitize-clang --output-on-failure -j $(JOBS)
 	@$(DEPS) fuzz
 	$(MAKE) --no-print-directory fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)

@@ -732,3 +732,23 @@ TEST(BinSpreadPaths, TheFirstFaultInRowOrderIsReportedOnEveryPath)
         EXPECT_FALSE(sameVerdicts(path, countsOnly, 2 * K - 1, K, B, "count column one short"));
     }
 }
+
+TEST(BinSpreadGateway, BinCountsOutsideThirtyTwoBitsAreRefused)
+{
+    // What has no count is a bad size, what truncates past 2^31 - 1 is too large.
+    Arrays arrays;
+    const mxArray* values = arrays.dbl(2, 1, {4, 6});
+    const mxArray* table = arrays.dbl(2, 5, tableOf({{0, 2, 0, 1, 0}, {0, 3, 1, 2, 3}}));
+    const struct {
+        double value;
+        const char* reason;
+    } extremes[] = {
+        {kNaN, "badSize"}, {kInf, "badSize"}, {-kInf, "badSize"}, {1e300, "tooLarge"}, {-1e300, "badSize"},
+        {2147483648.0, "tooLarge"}, {-2147483649.0, "badSize"}, {-2147483648.0, "badSize"},
+    };
+    std::vector<Refusal> cases;
+    for (const auto& e : extremes) {
+        cases.push_back({"B", {values, table, arrays.scalar(e.value)}, e.reason});
+    }
+    expectRefused(mexFunction, "binSpread", cases);
+}

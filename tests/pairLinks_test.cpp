@@ -554,3 +554,20 @@ TEST(FillPairLinksPaths, LargeTargetsGiveThePlainBits)
         }
     }
 }
+
+TEST(PairLinksGateway, RuleCodesOutsideThirtyTwoBitsWriteNothing)
+{
+    // NaN, infinities and codes past the 32-bit range truncate to the most
+    // negative integer, which names no rule; either side of the range's ends.
+    const std::vector<double> v = {1.0, 3.0, -2.0};
+    const std::vector<double> f = randomValues(9, 6);
+    const std::vector<double> untouched(9, -7.25);
+    const double codes[] = {kNaN, kInf, -kInf, 1e300, -1e300, 2147483648.0, -2147483649.0, -2147483648.0,
+                            2147483647.0, 4294967297.0};
+    for (double code : codes) {
+        Arrays arrays;
+        const GatewayRun run = callGateway(arrays, arrays.dbl(3, 1, v), arrays.dbl(3, 3, f), 3, 3, code);
+        ASSERT_FALSE(run.result.refused) << run.result.message;
+        EXPECT_TRUE(sameBits(untouched, run.target)) << "code " << code;
+    }
+}

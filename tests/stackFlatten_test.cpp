@@ -362,3 +362,29 @@ TEST(StackFlattenGateway, RefusalsNameTheEntryCountedFromOne)
     GatewayResult shortStack = standaloneCall(mexFunction, 1, {arrays.dbl(1, 5), arrays.dbl(2, 2, tableOf({{3, 2}, {2, 2}}))});
     EXPECT_EQ("input 1 (stack) has 5 elements; 2 slots of 6 elements need 12", shortStack.message);
 }
+
+TEST(StackFlattenGateway, SizesOutsideThirtyTwoBitsAreRefusedInEveryPlace)
+{
+    // Each extreme as the slot's rows or columns (row 1) and as a later map's:
+    // what has no count is a bad size, what truncates past 2^31 - 1 is too large.
+    Arrays arrays;
+    const double inf = std::numeric_limits<double>::infinity();
+    const mxArray* stack12 = arrays.dbl(12, 1, numberedStack(12));
+    const struct {
+        double value;
+        const char* reason;
+    } extremes[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "badSize"}, {inf, "badSize"}, {-inf, "badSize"},
+        {1e300, "tooLarge"}, {-1e300, "badSize"}, {2147483648.0, "tooLarge"}, {-2147483649.0, "badSize"},
+        {-2147483648.0, "badSize"},
+    };
+    std::vector<Refusal> cases;
+    for (const auto& e : extremes) {
+        const double x = e.value;
+        cases.push_back({"slot rows", {stack12, arrays.dbl(2, 2, tableOf({{x, 2}, {1, 1}}))}, e.reason});
+        cases.push_back({"slot columns", {stack12, arrays.dbl(2, 2, tableOf({{3, x}, {1, 1}}))}, e.reason});
+        cases.push_back({"map rows", {stack12, arrays.dbl(2, 2, tableOf({{3, 2}, {x, 1}}))}, e.reason});
+        cases.push_back({"map columns", {stack12, arrays.dbl(2, 2, tableOf({{3, 2}, {1, x}}))}, e.reason});
+    }
+    expectRefused(mexFunction, "stackFlatten", cases);
+}
