@@ -32,3 +32,12 @@ function varargout = binSpread(varargin) %#ok<STOUT,INUSD>
   error('mapmex:binSpread:notBuilt', ...
         'the compiled binSpread module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % A histogram of 1000 values in 10 bins: one bin per value, count 1.
+%! x = mod((1:1000)' * 0.618034, 1);
+%! table = [zeros(1000, 1), ones(1000, 1), floor(10 * x)];
+%! totals = binSpread(ones(1000, 1), table, 10);
+%! disp(totals')
+%! % Value 6 shared by bins 0, 2 and 2: bin 2 gets two shares.
+%! disp(binSpread(6, [0 3 0 2 2], 3)')

@@ -1,7 +1,11 @@
 % mapmex demo: the eight functions working together on a synthetic image.
 %
-%   octave-cli examples/demo.m [moduleDir [outputDir]]
+%   octave-cli examples/demo.m [moduleDir [outputDir]]    (make demo runs this)
+%   run examples/demo.m                                   (inside Octave, from the tree)
 %
+% Inside Octave the modules already on the path are used (a loaded package,
+% or a folder added by hand); otherwise build/mex of this tree is added. The
+% pictures go to build/demo of this tree.
 % Builds a four-level pyramid (pyrHalve), a variance map (windowVariance) and
 % its peak statistics (peakStats), a weight matrix between the strongest
 % peaks (pairLinks) normalised column by column (sumToOne), the pyramid
@@ -51,12 +55,24 @@ function [rows, cols] = interiorPeaks(A, t)
 end
 
 here = fileparts(mfilename('fullpath'));
-args = argv();
+% argv() holds this script's arguments only when Octave runs it as a script
+% (then its name is the program's); inside a session it holds Octave's own
+% command line.
+args = {};
+if strcmp(program_name(), [mfilename() '.m'])
+  args = argv();
+end
 moduleDir = fullfile(here, '..', 'build', 'mex');
 outputDir = fullfile(here, '..', 'build', 'demo');
 if numel(args) >= 1, moduleDir = args{1}; end
 if numel(args) >= 2, outputDir = args{2}; end
-addpath(moduleDir);
+if ! isempty(args) || exist('pyrHalve') != 3
+  if ! exist(fullfile(moduleDir, ['pyrHalve.' mexext()]), 'file')
+    error('mapmex demo: no modules in %s: run make (or mapmex_build) first, or pkg load mapmex', moduleDir);
+  end
+  addpath(moduleDir);
+end
+printf('modules from %s\n', fileparts(which('pyrHalve')));
 if ! exist(outputDir, 'dir')
   mkdir(outputDir);
 end

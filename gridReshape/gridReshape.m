@@ -27,3 +27,8 @@ function varargout = gridReshape(varargin) %#ok<STOUT,INUSD>
   error('mapmex:gridReshape:notBuilt', ...
         'the compiled gridReshape module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % The first 6 elements of a longer vector as a 2-by-3 matrix; the size
+%! % is truncated toward zero.
+%! G = gridReshape(10:10:100, [2.7, 3])

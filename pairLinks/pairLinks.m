@@ -40,3 +40,14 @@ function pairLinks(varargin) %#ok<INUSD>
   error('mapmex:pairLinks:notBuilt', ...
         'the compiled pairLinks module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % Rule 2: |v(r) - v(c)| * F(r, c), written into W in place.
+%! v = [1; 4; 9];
+%! F = ones(3);
+%! W = zeros(3);
+%! pairLinks(v, F, W, 2);
+%! disp(W)
+%! % Rule 1 into the same matrix: F(r, c) * v(r).
+%! pairLinks(v, [1 2 3; 4 5 6; 7 8 9], W, 1);
+%! disp(W)

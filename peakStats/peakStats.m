@@ -28,3 +28,13 @@ function varargout = peakStats(varargin) %#ok<STOUT,INUSD>
   error('mapmex:peakStats:notBuilt', ...
         'the compiled peakStats module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % Interior local maxima of a bumpy surface, growing from left to right,
+%! % at or above three thresholds.
+%! [x, y] = meshgrid(linspace(0, 6 * pi, 90));
+%! A = sin(x) .* cos(y) .* (x / (6 * pi));
+%! for t = [0, 0.5, 0.9]
+%!   [m, n, s] = peakStats(A, t);
+%!   printf('threshold %.1f: %d peaks, mean %.4f, sum %.4f\n', t, n, m, s);
+%! end

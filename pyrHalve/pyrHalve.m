@@ -59,3 +59,18 @@ function varargout = pyrHalve(varargin) %#ok<STOUT,INUSD>
   error('mapmex:pyrHalve:notBuilt', ...
         'the compiled pyrHalve module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % A pyramid of a 200-by-300 scene, level by level, until a side is under 11.
+%! [x, y] = meshgrid(linspace(0, 1, 300), linspace(0, 1, 200));
+%! A = double(hypot(x - 0.5, y - 0.5) < 0.3) + 0.1 * sin(40 * x);
+%! levels = {A};
+%! while min(size(A)) >= 11
+%!   A = pyrHalve(A);
+%!   levels{end + 1} = A;
+%! end
+%! for k = 1:numel(levels)
+%!   printf('level %d: %3d x %-3d  mean %.4f\n', k - 1, rows(levels{k}), columns(levels{k}), mean(levels{k}(:)));
+%! end
+%! % The last level is under 11 rows: pyrHalve would return it unchanged.
+%! isequal(pyrHalve(levels{end}), levels{end})

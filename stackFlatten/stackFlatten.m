@@ -34,3 +34,12 @@ function varargout = stackFlatten(varargin) %#ok<STOUT,INUSD>
   error('mapmex:stackFlatten:notBuilt', ...
         'the compiled stackFlatten module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % Three maps of different sizes in 4-by-3 slots, gathered into one column.
+%! stack = zeros(4, 3, 3);
+%! stack(:, :, 1) = reshape(1:12, 4, 3);
+%! stack(1:2, 1:2, 2) = [21 23; 22 24];
+%! stack(1:3, 1, 3) = [31; 32; 33];
+%! v = stackFlatten(stack, [4 3; 2 2; 3 1]);
+%! printf('%d values: %s\n', numel(v), num2str(v'))

@@ -35,3 +35,10 @@ function sumToOne(varargin) %#ok<INUSD>
   error('mapmex:sumToOne:notBuilt', ...
         'the compiled sumToOne module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % Every column of a count matrix becomes a distribution, in place.
+%! P = [2 0 1; 1 3 1; 1 1 2];
+%! sumToOne(P);
+%! disp(P)
+%! disp(sum(P, 1))

@@ -41,3 +41,11 @@ function varargout = windowVariance(varargin) %#ok<STOUT,INUSD>
   error('mapmex:windowVariance:notBuilt', ...
         'the compiled windowVariance module is not on the path: run mapmex_build, then addpath the folder it names');
 end
+
+%!demo
+%! % Variance in 5-by-5 windows: flat regions give 0, an edge stands out.
+%! A = [zeros(8, 4), ones(8, 4)];
+%! V = windowVariance(A, 5);
+%! disp(V(4:5, :))
+%! % Windows are clipped at the borders: the corner sees a 3-by-3 block.
+%! windowVariance(magic(4), 5)(1, 1) == var(magic(4)(1:3, 1:3)(:), 1)
