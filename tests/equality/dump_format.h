@@ -7,6 +7,10 @@
 //   case <function> <case name>            one record per call ...
 //   refused <identifier>                   ... either the refusal,
 //   message <one line>
+//   refused for its size                   ... or, for a call too large for
+//   note <identifier>: <message>           the address space, refused by the
+//                                          gateway or by the host's allocator
+//                                          (the note is not compared),
 //   output <slot> <rows> <cols> <kind>     ... or each output: kind "copy"
 //   <rows*cols*8 bytes>                    (every bit kept) or "arith" (a NaN
 //                                          is compared as a NaN), then its

@@ -127,6 +127,8 @@ bool parse(const char* path, Dump& d)
             current->identifier = line.substr(8);
         } else if (startsWith(line, "message ")) {
             current->message = line.substr(8);
+        } else if (startsWith(line, "note ")) {
+            // machine-dependent detail, not compared
         } else if (startsWith(line, "host")) {
             current->host = line;
         } else if (startsWith(line, "output ")) {

@@ -221,6 +221,10 @@ struct Case {
     std::vector<mxArray*> inputs;  // owned; the same array may appear twice
     int inPlace;                   // the input changed in place, or -1
     Kind kind;                     // of every output
+    // Too large for the address space: refused by the gateway (tooLarge) or
+    // by the host's allocator, depending on the machine; either is recorded
+    // as "refused for its size", the text as a note the comparison skips.
+    bool sizeBound = false;
 };
 
 struct Dump {
@@ -300,7 +304,12 @@ void run(Dump& dump, Case& c)
     dump.line(std::string("case ") + c.function + " " + c.name);
     ++dump.cases;
     std::string host;
-    if (result.refused) {
+    const bool forSize = result.identifier == kHostOutOfMemory ||
+                         result.identifier == std::string("mapmex:") + c.function + ":tooLarge";
+    if (result.refused && c.sizeBound && forSize) {
+        dump.line("refused for its size");
+        dump.line("note " + result.identifier + ": " + oneLine(result.message));
+    } else if (result.refused) {
         dump.line("refused " + result.identifier);
         dump.line("message " + oneLine(result.message));
         if (result.arraysLeftOnRefusal != 0) {
@@ -1050,6 +1059,29 @@ void gridReshapeCases(Dump& dump, Gateway g)
     run(dump, shortSize);
 }
 
+// Results and copies whose bytes pass what a 32-bit process addresses, though
+// their element counts fit a 32-bit index: every byte count must be formed
+// without wrapping. Last, so that a crash on some machine loses only these.
+void addressSpaceCases(Dump& dump)
+{
+    auto one = [&](const char* fn, Gateway g, int nlhs, const std::string& name, std::vector<mxArray*> inputs) {
+        Case c{fn, "address-space-" + name, g, nlhs, inputs, -1, kArith, true};
+        run(dump, c);
+    };
+    one("pyrHalve", pyrHalveMexFunction, 1, "40000x40000", {unbacked(40000, 40000)});
+    one("pyrHalve", pyrHalveMexFunction, 1, "copy-10x200000000", {unbacked(10, 200000000)});
+    one("windowVariance", windowVarianceMexFunction, 1, "40000x40000", {unbacked(40000, 40000), scalar(1)});
+    one("sumToOne", sumToOneMexFunction, 1, "value-form-40000x40000", {unbacked(40000, 40000)});
+    one("stackFlatten", stackFlattenMexFunction, 1, "40000x40000",
+        {unbacked(40000, 40000), list(1, 2, {40000, 40000})});
+    one("binSpread", binSpreadMexFunction, 1, "B-300000000", {doubles(0, 1), doubles(0, 3), scalar(3e8)});
+    one("binSpread", binSpreadMexFunction, 1, "B-600000000", {doubles(0, 1), doubles(0, 3), scalar(6e8)});
+    one("gridReshape", gridReshapeMexFunction, 1, "40000x40000",
+        {unbacked(40000, 40000), list(1, 2, {40000, 40000})});
+    one("gridReshape", gridReshapeMexFunction, 1, "2x1073741823",
+        {unbacked(2, 1073741823), list(1, 2, {2, 1073741823})});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1087,6 +1119,7 @@ int main(int argc, char** argv)
     stackFlattenCases(dump, stackFlattenMexFunction);
     binSpreadCases(dump, binSpreadMexFunction);
     gridReshapeCases(dump, gridReshapeMexFunction);
+    addressSpaceCases(dump);
 
     dump.line("end " + std::to_string(dump.cases));
     const bool ok = std::fclose(file) == 0;
