@@ -129,11 +129,16 @@ for target in "${targets[@]}"; do
 done
 
 # ---- Equality check: every gateway's outputs on fixed inputs, compared -------
-# across the native build and the cross builds (tools/equality_check.sh).
+# across the native build and the cross builds (tools/equality_check.sh). The
+# native build is make's build/gcc (MAPMEX_NATIVE_BUILD names another).
+native=${MAPMEX_NATIVE_BUILD:-build/gcc}
 if [ -f tools/equality_check.sh ] && [ ${#targets[@]} -eq ${#all_targets[@]} ]; then
   echo "== equality check"
-  if bash tools/equality_check.sh build/gcc build/cross-aarch64 build/cross-aarch64-fastcontract \
-       build/cross-mingw64 build/cross-i686; then
+  if [ ! -x "$native/equality_dump" ]; then
+    echo "equality check skipped: no $native/equality_dump (make check builds it)"
+    summary+=("equality check: skipped, no native build in $native")
+  elif bash tools/equality_check.sh "$native" build/cross-aarch64 build/cross-aarch64-fastcontract \
+         build/cross-mingw64 build/cross-i686; then
     summary+=("equality check: passed")
   else
     summary+=("equality check: FAILED")
