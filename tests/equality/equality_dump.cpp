@@ -437,14 +437,10 @@ void pyrHalveCases(Dump& dump, Gateway g)
         one(s[0], s[1], kSpecial);
         one(s[0], s[1], kMixed);
     }
+    // Every pair of sides from 11 to 42: both parities, every tail of 4 and 8.
     const Pattern patterns[] = {kRandom, kMixed, kNearMax, kTiny, kSmallInts};
     for (std::size_t M = 11; M <= 42; ++M) {
-        for (std::size_t N : {11, 12, 13, 16, 17}) {
-            one(M, N, patterns[(M + N) % 5]);
-        }
-    }
-    for (std::size_t N = 11; N <= 30; ++N) {
-        for (std::size_t M : {11, 16, 24, 33, 37}) {
+        for (std::size_t N = 11; N <= 42; ++N) {
             one(M, N, patterns[(M * 3 + N) % 5]);
         }
     }
@@ -832,6 +828,23 @@ void stackFlattenCases(Dump& dump, Gateway g)
         run(dump, f);
         Case z{fn, "no-rows", g, 1, {filled(4, 1, rng, kMixed), doubles(0, 2)}, -1, kCopy};
         run(dump, z);
+    }
+    // Maps shorter than their slot, of every height up to past the 32 rows
+    // copied inline: vector copies with every tail.
+    for (int r = 1; r <= 34; ++r) {
+        const int K = 3;
+        const int C = 3;
+        mxArray* table = doubles(K, 2);
+        double* sizes = mxGetPr(table);
+        sizes[0] = 40;
+        sizes[K] = C;
+        sizes[1] = r;
+        sizes[K + 1] = 1 + rng.below(C);
+        sizes[2] = r;
+        sizes[K + 2] = C;
+        Case c{fn, "short-maps-" + std::to_string(r) + "-rows", g, 1, {filled(40 * C * K, 1, rng, kSpecial), table},
+               -1, kCopy};
+        run(dump, c);
     }
     {
         // Many full-height maps: one long run copied at once.
