@@ -76,8 +76,6 @@ static void fillPairLinksPlain(const double* values, int n, const double* factor
 // cache; that read would be a third of the memory traffic. A smaller target
 // is stored normally and stays in cache for the caller.
 
-static constexpr std::size_t kStreamingTargetBytes = std::size_t(16) << 20;
-
 static bool streamsTarget(int n)
 {
     return static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * sizeof(double) >= kStreamingTargetBytes;

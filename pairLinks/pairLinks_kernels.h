@@ -5,6 +5,8 @@
 
 #include "simd.h"
 
+#include <cstddef>
+
 namespace mapmex {
 
 double myabs(double x);
@@ -13,6 +15,10 @@ double myabs(double x);
 void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule);
 void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
                          int rule);
+
+// On the vector paths a target of at least this many bytes is written with
+// streaming stores, around the caches; a smaller one with ordinary stores.
+inline constexpr std::size_t kStreamingTargetBytes = std::size_t(16) << 20;
 
 }  // namespace mapmex
 

@@ -66,10 +66,10 @@ static void getLocalMaximaPlain(const double* map, double threshold, int* count,
 #if defined(MAPMEX_X86_SIMD)
 
 // Rows per band: two vectors of doubles with AVX-512, four with AVX2.
-static const int kBandRows = 16;
+static const int kBandRows = kPeakBandRows;
 // Values one row's list holds (the lists take 56 KiB of stack), and the slack
 // behind them that lets eight values be written at once at the end of a list.
-static const int kListCapacity = 440;
+static const int kListCapacity = kPeakListCapacity;
 static const int kListStride = kListCapacity + 8;
 
 // The plain test at column x, row y, for the columns a full list leaves over.

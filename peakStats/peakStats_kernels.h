@@ -13,6 +13,13 @@ void getLocalMaxima(const double* map, double threshold, int* count, double* sum
 void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
                           int height);
 
+// The fast paths take the interior in bands of kPeakBandRows rows; each row of
+// a band lists up to kPeakListCapacity peak values, and a row whose list
+// comes within a group of columns of filling up takes the rest of its columns
+// by the plain test.
+inline constexpr int kPeakBandRows = 16;
+inline constexpr int kPeakListCapacity = 440;
+
 }  // namespace mapmex
 
 #endif

@@ -63,9 +63,6 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
 // Loads and stores move bit patterns as memcpy does; masked-off lanes are
 // neither read nor written.
 
-// Columns up to this many elements are copied inline.
-static constexpr int kShortColumn = 32;
-
 // Copies one run of elements (count > 0) with memcpy.
 static inline void copyRun(const double* from, double* to, std::ptrdiff_t count)
 {

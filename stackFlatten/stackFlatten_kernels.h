@@ -12,6 +12,10 @@ int packedLength(const double* sizes, int K);
 void packMaps(const double* stack, const double* sizes, int K, double* result);
 void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result);
 
+// On the fast paths the columns of a map shorter than its slot are copied
+// with vector loads and stores up to this many rows, with memcpy above it.
+inline constexpr int kShortColumn = 32;
+
 }  // namespace mapmex
 
 #endif

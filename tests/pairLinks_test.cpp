@@ -571,3 +571,36 @@ TEST(PairLinksGateway, RuleCodesOutsideThirtyTwoBitsWriteNothing)
         EXPECT_TRUE(sameBits(untouched, run.target)) << "code " << code;
     }
 }
+
+TEST(FillPairLinksPaths, TargetsOnBothSidesOfTheStreamingSizeGiveThePlainBits)
+{
+    // The largest n whose target is stored normally and the two smallest
+    // whose targets are streamed (both parities, so the columns' alignment
+    // changes from column to column), found from the size itself so that the
+    // targets follow it when it moves.
+    int below = 1;
+    while (static_cast<std::size_t>(below + 1) * (below + 1) * sizeof(double) < kStreamingTargetBytes) {
+        ++below;
+    }
+    for (int n : {below, below + 1, below + 2}) {
+        const std::size_t pairs = static_cast<std::size_t>(n) * n;
+        ASSERT_EQ(n > below, pairs * sizeof(double) >= kStreamingTargetBytes) << n;
+        const std::vector<double> values = trickyValues(n + 1, 700 + n, true);
+        const std::vector<double> factors = trickyValues(pairs + 1, 701 + n, false);
+        for (int rule : {1, 2, 4}) {
+            const int offset = 1;
+            std::vector<double> expected(pairs + 2, -7.25);
+            fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
+                                expected.data() + offset, rule);
+            for (SimdPath path : kCompiledPaths) {
+                if (path == kPlainPath || !simdPathSupported(path)) {
+                    continue;
+                }
+                std::vector<double> actual(pairs + 2, -7.25);
+                fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset, actual.data() + offset,
+                                    rule);
+                EXPECT_TRUE(sameBits(expected, actual)) << simdPathName(path) << " n " << n << " rule " << rule;
+            }
+        }
+    }
+}

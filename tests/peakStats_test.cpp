@@ -459,3 +459,53 @@ TEST(GetLocalMaximaPaths, EveryPathReadsNothingOfMapsWithoutAnInterior)
         }
     }
 }
+
+TEST(GetLocalMaximaPaths, EveryPathGivesThePlainResultOnBothSidesOfTheBandAndListSizes)
+{
+    // Interior heights on both sides of one and two bands, with awkward maps;
+    // then rows whose peaks number on both sides of what a list holds (and of
+    // that less a group of eight columns, where the fast paths look), in maps
+    // of high columns between low ones. All from the sizes themselves.
+    const int band = kPeakBandRows;
+    const std::vector<int> interiors = {band - 1, band, band + 1, 2 * band - 1, 2 * band + 1};
+    for (int interior : interiors) {
+        for (int N : {3, 10, 17}) {
+            const int M = interior + 2;
+            const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M * 31 + N, 1e17);
+            const Stats plain = pathStats(kPlainPath, a, M, N, -2.0);
+            ASSERT_EQ(bitsOf(referenceStats(a, M, N, -2.0).sum), bitsOf(plain.sum)) << M << "x" << N;
+            for (SimdPath path : kAllPaths) {
+                if (simdPathSupported(path)) {
+                    const Stats fast = pathStats(path, a, M, N, -2.0);
+                    EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
+                    EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
+                }
+            }
+        }
+    }
+    const int capacity = kPeakListCapacity;
+    for (int peaksPerRow : {capacity - 9, capacity - 8, capacity - 7, capacity - 1, capacity, capacity + 1,
+                            capacity + 9}) {
+        for (int interior : {band - 1, band + 1}) {
+            // Columns 2, 4, ..., 2 * peaksPerRow are high: each of their
+            // interior elements is a peak.
+            const int M = interior + 2, N = 2 * peaksPerRow + 2;
+            std::vector<double> a(static_cast<std::size_t>(M) * N, 1.0);
+            std::mt19937 generator(static_cast<uint32_t>(peaksPerRow * 7 + M));
+            for (int col = 2; col <= N - 2; col += 2) {
+                const double high = 1e9 * (1.0 + static_cast<double>(generator() % 1000) * 1.37e-7) + 0.3;
+                std::fill(a.begin() + static_cast<std::ptrdiff_t>(col) * M,
+                          a.begin() + static_cast<std::ptrdiff_t>(col + 1) * M, high);
+            }
+            const Stats plain = pathStats(kPlainPath, a, M, N, 0.5);
+            ASSERT_EQ(peaksPerRow * interior, plain.count) << M << "x" << N;
+            for (SimdPath path : kAllPaths) {
+                if (simdPathSupported(path)) {
+                    const Stats fast = pathStats(path, a, M, N, 0.5);
+                    EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
+                    EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
+                }
+            }
+        }
+    }
+}

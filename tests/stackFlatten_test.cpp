@@ -220,6 +220,10 @@ TEST(PackMapsPaths, EveryPathGivesThePlainResultForEveryStack)
         {"columns of 4, 7, 8, 9 rows", {{9, 6}, {4, 6}, {7, 5}, {8, 6}, {9, 6}}},
         {"columns of 15, 16, 17 rows", {{18, 3}, {15, 3}, {16, 2}, {17, 3}, {18, 3}}},
         {"long columns", {{64, 4}, {63, 4}, {33, 4}, {64, 3}}},
+        // Either side of the longest column copied inline, from its own size.
+        {"columns around the inline copy's limit",
+         {{kShortColumn + 2.0, 3}, {kShortColumn - 1.0, 3}, {kShortColumn + 0.0, 3}, {kShortColumn + 1.0, 2},
+          {kShortColumn + 2.0, 3}, {kShortColumn + 0.0, 1}}},
         {"fractional sizes", {{9.5, 3.5}, {8.9, 3.2}, {9.99, 3.0}, {4.5, 1.5}}},
         {"one map", {{13, 7}}},
     };

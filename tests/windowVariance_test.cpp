@@ -413,3 +413,43 @@ TEST(LocalVariancePaths, EveryPathHandlesEmptyImagesAndEmptyWindowsAsPlainDoes)
         EXPECT_TRUE(sameBits(std::vector<double>(4, 42.0), untouched)) << simdPathName(path);
     }
 }
+
+TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachRowBlockSize)
+{
+    // Interior row counts (rows with unclipped windows) on both sides of each
+    // size at which the fast paths change how they cover a column: a vector,
+    // the singles a group's leftover may take, a group, a group and its
+    // singles; from the sizes themselves, for both vector widths on every path.
+    std::vector<int> interiors;
+    for (const auto& block : {std::pair<int, int>{kVarianceLanesAvx2, kVarianceSinglesAvx2},
+                              std::pair<int, int>{kVarianceLanesAvx512, kVarianceSinglesAvx512}}) {
+        const int lanes = block.first;
+        const int singles = block.second * lanes;
+        const int group = kVarianceGroupVectors * lanes;
+        for (int size : {lanes, singles, group, group + singles, 2 * group}) {
+            for (int rows : {size - 1, size, size + 1}) {
+                if (rows >= 1) {
+                    interiors.push_back(rows);
+                }
+            }
+        }
+    }
+    for (int interior : interiors) {
+        for (int h : {0, 1, 3}) {
+            const int M = interior + 2 * h, N = 3;
+            const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, M * 17 + h, false);
+            const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, M * 17 + h, true);
+            const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
+            ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
+            const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
+            for (SimdPath path : kAllPaths) {
+                if (simdPathSupported(path)) {
+                    EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
+                        << simdPathName(path) << " " << M << "x" << N << " h " << h;
+                    EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
+                        << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
+                }
+            }
+        }
+    }
+}

@@ -172,7 +172,7 @@ static void localVarianceVector(const double* input, double* output, int M, int 
                                 int maxSingles, InteriorRows group, InteriorRows single, BorderRows border)
 {
     const std::ptrdiff_t rows = M;
-    const int groupRows = 4 * lanes;
+    const int groupRows = kVarianceGroupVectors * lanes;
     // Rows [top, bottom) have unclipped windows.
     const std::int64_t top = h;
     const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
@@ -213,6 +213,9 @@ static void localVarianceVector(const double* input, double* output, int M, int 
 }
 
 // AVX2: four rows per vector.
+
+static_assert(kVarianceLanesAvx2 == 4 && kVarianceLanesAvx512 == 8 && kVarianceGroupVectors == 4,
+              "the register widths, and the group functions' four vectors");
 
 MAPMEX_TARGET_AVX2 static inline __m256d finishAvx2(__m256d s1, __m256d s2, __m256d k)
 {
@@ -308,7 +311,8 @@ MAPMEX_TARGET_AVX2 static void borderRowsAvx2(const double* input, double* outpu
 
 MAPMEX_TARGET_AVX2 static void localVarianceAvx2(const double* input, double* output, int M, int N, int h)
 {
-    localVarianceVector(input, output, M, N, h, 4, 1, interiorRowsAvx2x4, interiorRowsAvx2, borderRowsAvx2);
+    localVarianceVector(input, output, M, N, h, kVarianceLanesAvx2, kVarianceSinglesAvx2, interiorRowsAvx2x4,
+                        interiorRowsAvx2, borderRowsAvx2);
 }
 
 // AVX-512: eight rows per vector.
@@ -412,7 +416,8 @@ MAPMEX_TARGET_AVX512 static void borderRowsAvx512(const double* input, double* o
 
 MAPMEX_TARGET_AVX512 static void localVarianceAvx512(const double* input, double* output, int M, int N, int h)
 {
-    localVarianceVector(input, output, M, N, h, 8, 2, interiorRowsAvx512x4, interiorRowsAvx512, borderRowsAvx512);
+    localVarianceVector(input, output, M, N, h, kVarianceLanesAvx512, kVarianceSinglesAvx512, interiorRowsAvx512x4,
+                        interiorRowsAvx512, borderRowsAvx512);
 }
 
 #endif  // MAPMEX_X86_SIMD
