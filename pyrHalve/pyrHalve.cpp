@@ -754,7 +754,9 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
     const int hM = M / 2;
     const int hN = N / 2;
     const std::ptrdiff_t rows = M;
-    const int ringColumns = 8;
+    const int ringColumns = kSweepRingColumns;
+    static_assert(kSweepRingColumns >= 6 && (kSweepRingColumns & (kSweepRingColumns - 1)) == 0,
+                  "six consecutive columns need distinct slots, found by a mask");
     const int columnMask = N >= ringColumns ? ringColumns - 1 : -1;
     // A result larger than the caches of one core is written around them.
     const bool streamResult = static_cast<std::size_t>(hM) * static_cast<std::size_t>(hN) * sizeof(double) >

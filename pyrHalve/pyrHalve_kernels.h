@@ -31,6 +31,11 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
 // streaming stores, around the caches; a smaller one with ordinary stores.
 inline constexpr std::size_t kStreamedResultBytes = std::size_t(2) << 20;
 
+// halveImageOnPath keeps the converted source columns in a ring of this many
+// (a power of two, at least the six columns an output reads) when the image
+// has at least as many columns; a narrower image is converted whole.
+inline constexpr int kSweepRingColumns = 8;
+
 }  // namespace mapmex
 
 #endif

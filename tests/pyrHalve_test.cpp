@@ -509,9 +509,11 @@ TEST(PyrHalvePaths, OneSweepGivesTheResultOfTheSeparatePasses)
 {
     std::vector<SimdPath> paths = fastPaths();
     paths.insert(paths.begin(), kPlainPath);
-    // Widths below, at and above the eight-column ring, odd and even.
-    const std::pair<int, int> shapes[] = {{11, 11}, {4, 4}, {5, 7}, {6, 8}, {7, 9}, {12, 13}, {33, 17},
-                                          {64, 64}, {67, 101}, {16, 40}, {9, 16}};
+    // Widths below, at and above the ring of converted columns, odd and even.
+    const int ring = kSweepRingColumns;
+    const std::pair<int, int> shapes[] = {{11, 11}, {4, 4},   {5, ring - 1}, {6, ring},   {7, ring + 1},
+                                          {12, 13}, {33, 17}, {64, 64},      {67, 101},   {16, 40},
+                                          {9, 2 * ring}, {10, 2 * ring + 1}, {8, ring - 2}};
     for (const auto& shape : shapes) {
         const int M = shape.first, N = shape.second, hM = M / 2, hN = N / 2;
         std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, M * 31 + N, -1e5, 1e5);
