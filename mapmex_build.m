@@ -15,11 +15,11 @@ function outDir = mapmex_build(varargin)
 %   its kind (no tuning to the build machine). The build stops at the first
 %   module that fails, with the compiler's own message.
 %
-%   See also pyrHalve, windowVariance, peakStats, pairLinks, sumToOne,
-%   stackFlatten, binSpread, gridReshape.
+%   See also mapmex, pyrHalve, windowVariance, peakStats, pairLinks, sumToOne,
+%   stackFlatten, binSpread, gridReshape, mapmexInfo.
 
   modules = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-             'stackFlatten', 'binSpread', 'gridReshape'};
+             'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
 
   verbose = any(strcmp(varargin, '-v'));
   root = fileparts(mfilename('fullpath'));
@@ -44,6 +44,9 @@ function outDir = mapmex_build(varargin)
     copyfile(fullfile(root, name, [name '.m']), fullfile(outDir, [name '.m']));
     fprintf('built %-15s %s\n', name, fullfile(outDir, [name '.' mexext()]));
   end
+  % The contents list and the overview (help mapmex) go beside the modules.
+  copyfile(fullfile(root, 'Contents.m'), fullfile(outDir, 'Contents.m'));
+  copyfile(fullfile(root, 'mapmex.m'), fullfile(outDir, 'mapmex.m'));
   fprintf('mapmex_setup (or addpath(''%s'')) puts the modules on the path\n', outDir);
 end
 

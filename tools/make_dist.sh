@@ -9,12 +9,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(mapmex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-all_modules="pyrHalve windowVariance peakStats pairLinks sumToOne stackFlatten binSpread gridReshape"
+all_modules="pyrHalve windowVariance peakStats pairLinks sumToOne stackFlatten binSpread gridReshape mapmexInfo"
 modules=${*:-$all_modules}
 stage=build/dist/stage
 top="$stage/mapmex-$version"
+
+# One version everywhere a user sees it.
+for shown in "mapmexInfo/mapmexInfo.cpp:kVersion = \"$version\"" "Contents.m:% Version $version " \
+             "NEWS:mapmex $version"; do
+  if ! grep -qF "${shown#*:}" "${shown%%:*}"; then
+    echo "make_dist: ${shown%%:*} does not show version $version (from CMakeLists.txt)" >&2
+    exit 1
+  fi
+done
+if [ "$(head -n 1 NEWS)" != "mapmex $version" ]; then
+  echo "make_dist: NEWS does not begin with version $version" >&2
+  exit 1
+fi
+
 rm -rf "$stage"
-mkdir -p "$top/src" "$top/help" build/dist
+mkdir -p "$top/src" "$top/help" "$top/inst" build/dist
 
 # A helper file of tests/octave as %!function blocks: the tests of an
 # installed help file cannot reach the tree's helpers.
@@ -64,7 +78,8 @@ help_with_tests() {
 index_lines=""
 for fn in $modules; do
   [ -f "$fn/$fn.cpp" ] || continue
-  cp "$fn/$fn.cpp" "$fn/${fn}_kernels.h" "$top/src/"
+  cp "$fn/$fn.cpp" "$top/src/"
+  [ ! -f "$fn/${fn}_kernels.h" ] || cp "$fn/${fn}_kernels.h" "$top/src/"
   help_with_tests "$fn" >"$top/help/$fn.m"
   index_lines+=" $fn"
 done
@@ -75,6 +90,9 @@ done
 cp packaging/octave/Makefile.src "$top/src/Makefile"
 cp packaging/octave/post_install.m "$top/"
 cp LICENSE "$top/COPYING"
+cp NEWS "$top/NEWS"
+# On the path with the package: help mapmex and the folder's contents list.
+cp mapmex.m Contents.m "$top/inst/"
 
 cat >"$top/DESCRIPTION" <<DESC
 Name: mapmex
@@ -97,6 +115,7 @@ DESC
   echo "mapmex >> Fast bit-exact image-map functions"
   echo "Image-map functions"
   for fn in $index_lines; do echo " $fn"; done
+  echo " mapmex"
 } >"$top/INDEX"
 
 tarball="build/dist/mapmex-$version.tar.gz"

@@ -7,10 +7,12 @@
 here = fileparts(mfilename('fullpath'));
 root = fullfile(here, '..', '..');
 names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-         'stackFlatten', 'binSpread', 'gridReshape'};
+         'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
 copy = tempname();
 mkdir(copy);
 copyfile(fullfile(root, 'mapmex_build.m'), copy);
+copyfile(fullfile(root, 'Contents.m'), copy);
+copyfile(fullfile(root, 'mapmex.m'), copy);
 copyfile(fullfile(root, 'common'), fullfile(copy, 'common'));
 for i = 1:numel(names)
   copyfile(fullfile(root, names{i}), fullfile(copy, names{i}));

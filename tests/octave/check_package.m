@@ -62,7 +62,7 @@ pkg('install', '-local', tarball);
 pkg('load', 'mapmex');
 
 names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-         'stackFlatten', 'binSpread', 'gridReshape'};
+         'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
 % The package must hold every module whose source is in the tree (or the
 % ones named after the tarball).
 if numel(args) > 1
@@ -83,6 +83,15 @@ for i = 1:numel(names)
             && countTests({helpFile}) == countTests(glob(fullfile(here, [names{i} '*_test.m'])));
   [passed, failed] = tally(passed, failed, shipped, [names{i} ': every test of the tree shipped'], {'ok', 'NOT SHIPPED'});
 end
+
+% The overview, the contents list and the news, from the package.
+where = which('mapmex');
+ok = strncmp(where, prefix, numel(prefix)) && exist(fullfile(fileparts(where), 'Contents.m'), 'file') == 2 ...
+     && ! isempty(strfind(evalc('help mapmex'), 'pyrHalve       - '));
+[passed, failed] = tally(passed, failed, ok, 'help mapmex: the installed overview and Contents.m', {'ok', 'MISSING'});
+version = pkg('list', 'mapmex'){1}.version;
+ok = strncmp(evalc('news mapmex'), ['mapmex ' version], numel(version) + 7);
+[passed, failed] = tally(passed, failed, ok, ['news mapmex: begins with mapmex ' version], {'ok', 'MISSING'});
 
 % As a user runs them. The tree's test helpers are not on the path: the
 % shipped tests must carry their own.

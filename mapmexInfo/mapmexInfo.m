@@ -1,0 +1,40 @@
+%MAPMEXINFO Version of mapmex and the vector paths its modules take here.
+%   info = mapmexInfo() returns a struct with the fields
+%      version    the mapmex version, e.g. '1.0.0'
+%      compiled   the paths this build of the modules has code for, narrowest
+%                 first: {'plain', 'avx2', 'avx512'} on x86-64, {'plain',
+%                 'neon'} on arm64, {'plain'} elsewhere
+%      supported  those of them this CPU runs
+%      path       the path a call takes now: the widest supported one, at
+%                 most the one the environment variable MAPMEX_SIMD names
+%                 ('plain', 'avx2', 'avx512' or 'neon'; a value that names
+%                 no compiled path is ignored)
+%   Every path gives the same bits; they differ in speed only. The modules
+%   read MAPMEX_SIMD at each call, so setenv('MAPMEX_SIMD', 'plain') takes
+%   effect at once. Inputs are ignored.
+%
+%   Example:
+%      setenv('MAPMEX_SIMD', 'plain');
+%      info = mapmexInfo();
+%      unsetenv('MAPMEX_SIMD');
+%      strcmp(info.path, 'plain')
+%      % ans = 1
+%
+%   See also mapmex, pyrHalve.
+
+function varargout = mapmexInfo(varargin) %#ok<STOUT,INUSD>
+  error('mapmex:mapmexInfo:notBuilt', ...
+        'the compiled mapmexInfo module is not on the path: run mapmex_build, then addpath the folder it names');
+end
+
+%!demo
+%! % The version, and the path each cap of MAPMEX_SIMD leaves a call.
+%! info = mapmexInfo();
+%! printf('mapmex %s; compiled: %s; this CPU runs: %s\n', info.version, ...
+%!        strjoin(info.compiled, ', '), strjoin(info.supported, ', '));
+%! saved = getenv('MAPMEX_SIMD');
+%! for cap = info.compiled
+%!   setenv('MAPMEX_SIMD', cap{1});
+%!   printf('MAPMEX_SIMD=%-7s -> %s\n', cap{1}, mapmexInfo().path);
+%! end
+%! if isempty(saved), unsetenv('MAPMEX_SIMD'); else, setenv('MAPMEX_SIMD', saved); end
