@@ -9,8 +9,10 @@
 # The target of a cross build is told by its directory's name: *aarch64*
 # runs under qemu-aarch64, *mingw* under wine64 (in the build's own wine
 # prefix), *i686* natively or, where the kernel runs no 32-bit programs,
-# under qemu-i386. Each build needs the targets equality_dump (and, natively,
-# equality_compare) built. Exits 1 on any difference or failed run.
+# under qemu-i386; any other directory is taken for another native build
+# (clang++ beside g++, other flags) and run as it is. Each build needs the
+# target equality_dump built, the first also equality_compare. Exits 1 on any
+# difference or failed run.
 set -u
 
 if [ $# -lt 1 ]; then
@@ -45,11 +47,16 @@ dump() {
     shift 3
     local start status log=${file%.dump}
     start=$(now)
-    MAPMEX_SIMD=$path "$@" "$file" >"$log.out" 2>"$log.err"
+    # In a subshell whose own messages ("Aborted") are dropped: the report says it.
+    (MAPMEX_SIMD=$path "$@" "$file" >"$log.out" 2>"$log.err"; exit $?) 2>/dev/null
     status=$?
     elapsed=$(seconds "$start" "$(now)")
     if [ $status -ne 0 ]; then
-        echo "$label: the program failed (status $status) during: $(grep -v '^$' "$log.err" | tail -n 1)"
+        # The program names each case on stderr before it runs it.
+        local last
+        last=$(grep -E '^(pyrHalve|windowVariance|peakStats|pairLinks|sumToOne|stackFlatten|binSpread|gridReshape) ' \
+               "$log.err" | tail -n 1)
+        echo "$label: the program failed (status $status) in case ${last:-none}: $(grep -v '^$' "$log.err" | tail -n 1)"
         failures=$((failures + 1))
         return 1
     fi
@@ -121,9 +128,7 @@ for dir in "$@"; do
         fi
         ;;
     *)
-        echo "$name: no emulator known for this target; skipped"
-        failures=$((failures + 1))
-        continue
+        # Another native build (another compiler, other flags): run as it is.
         ;;
     esac
     if [ ! -f "$program" ]; then
