@@ -26,6 +26,7 @@ case "${1:-build}" in
     want "test -e /usr/include/gtest/gtest.h" libgtest-dev
     want "command -v octave-cli" octave
     want "command -v mkoctfile" liboctave-dev
+    want "ls -d /usr/share/octave/packages/parallel-*" octave-parallel
     ;;
   demo|dist)
     want "command -v cmake" cmake

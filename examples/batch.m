@@ -1,0 +1,70 @@
+function results = batch(images, processes)
+%BATCH Run the mapmex pipeline over many images, several processes at once.
+%   results = batch(images) runs the pipeline on every image of the cell
+%   array images (real double matrices, or names of image files, read with
+%   imread and scaled to gray values in [0, 1]) and returns a struct array
+%   with one element per image:
+%      levels    the pyramid: the image, then pyrHalve of each level until a
+%                side is under 11
+%      variance  windowVariance of the image with a 5-by-5 window
+%      peaks     [mean, count, sum] = peakStats(variance, t), where t is half
+%                the largest variance
+%
+%   results = batch(images, processes) uses that many Octave processes at
+%   once, through parcellfun of the parallel package (pkg install -forge
+%   parallel, or Debian's octave-parallel); the default is nproc(). With 1
+%   it is a plain loop in this process, and the parallel package is not
+%   needed. The mapmex modules are single-threaded and keep no state, so
+%   processes are how many images run at once; the results are the same,
+%   bit for bit, however many there are. The modules and this file must be
+%   on the path, which parcellfun hands to its processes; add examples/ at
+%   the end of the path (addpath(folder, '-end')), so that its demo.m does
+%   not hide Octave's own demo function.
+%
+%   r = batch(A), with A one matrix or one file name, runs the pipeline on
+%   that image alone.
+%
+%   MATLAB has no parcellfun: run the loop with parfor instead,
+%      parfor i = 1:numel(images), results(i) = batch(images{i}); end
+%
+%   Example (from the source tree, modules built with make):
+%      addpath build/mex
+%      addpath(fullfile(pwd, 'examples'), '-end')
+%      images = arrayfun(@(s) rand(256 + s), 1:8, 'UniformOutput', false);
+%      results = batch(images, 4);
+%      [results.peaks]
+
+  if isnumeric(images) || ischar(images)
+    results = pipeline(images);
+    return;
+  end
+  if nargin < 2
+    processes = nproc();
+  end
+  if processes <= 1
+    results = cellfun(@batch, images);
+  else
+    pkg('load', 'parallel');
+    % A handle to this file's function: the processes find it on the path.
+    parts = parcellfun(processes, @batch, images, 'UniformOutput', false, 'VerboseLevel', 0);
+    results = [parts{:}];
+  end
+  results = reshape(results, size(images));
+end
+
+function r = pipeline(A)
+  if ischar(A)
+    A = double(imread(A));
+    if ndims(A) == 3
+      A = mean(A, 3);
+    end
+    A = A / max(max(A(:)), 1);
+  end
+  levels = {A};
+  while min(size(levels{end})) >= 11
+    levels{end + 1} = pyrHalve(levels{end});
+  end
+  V = windowVariance(A, 5);
+  [m, n, s] = peakStats(V, max(V(:)) / 2);
+  r = struct('levels', {levels}, 'variance', V, 'peaks', [m, n, s]);
+end
