@@ -307,8 +307,16 @@ void spreadToBins(const double* values, int K, const double* table, int B, doubl
 
 static constexpr char kName[] = "binSpread";
 
-// Every table entry the kernel reads must exist and every bin must address
-// one of the B results. The scan goes value by value, its count and then its
+// A bin count that truncates to a 32-bit integer: finite and inside
+// (-2^31 - 1, 2^31). Others would become -2147483648, a count below 1, and
+// their value would vanish from the totals; they are refused instead.
+static inline bool countTruncates(double count)
+{
+    return count > -2147483649.0 && count < 2147483648.0;
+}
+
+// Every table entry the kernel reads must exist, every bin count must
+// truncate, and every bin must address one of the B results. The scan goes value by value, its count and then its
 // bins in order, and refuses at the first fault. Positions in messages are
 // counted from 1, as the caller indexes the table; index arithmetic is 64-bit.
 static bool checkTablePlain(const mxArray* table, int K, int B)
@@ -318,13 +326,21 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
     const long long countColumnNeeds = 2LL * K;
     if (has < countColumnNeeds) {
         refuseCall(kName, "tooFewElements",
-                   "input 2 (spread table) has %zu elements; the bin counts of %d values in column 2 need %lld",
-                   tableHas, K, countColumnNeeds);
+                   "input 2 (spread table) has %zu element%s; the bin counts of %d value%s in column 2 need %lld",
+                   tableHas, pluralS(static_cast<long long>(tableHas)), K, pluralS(K), countColumnNeeds);
         return false;
     }
     const double* entries = mxGetPr(table);
     for (int k = 0; k < K; ++k) {
-        const int c = truncToInt32(entries[static_cast<std::ptrdiff_t>(K) + k]);
+        const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
+        if (!countTruncates(count)) {
+            refuseCall(kName, "badSize",
+                       "input 2 (spread table) entry (%d, 2), counted from 1, is the bin count of value %d and holds "
+                       "%s; a bin count must be finite and truncate to a 32-bit integer (-2147483648 to 2147483647)",
+                       k + 1, k + 1, numberText(count, std::fabs(count) < 1e15).text);
+            return false;
+        }
+        const int c = truncToInt32(count);
         if (c <= 0) {
             continue;
         }
@@ -332,9 +348,9 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
         const long long needs = (lastColumn - 1) * K + k + 1;
         if (has < needs) {
             refuseCall(kName, "tooFewElements",
-                       "input 2 (spread table) has %zu elements; value %d lists bins up to column %lld (counted from "
-                       "1), which needs %lld",
-                       tableHas, k + 1, lastColumn, needs);
+                       "input 2 (spread table) has %zu element%s; value %d lists bins up to column %lld (counted "
+                       "from 1), which needs %lld",
+                       tableHas, pluralS(static_cast<long long>(tableHas)), k + 1, lastColumn, needs);
             return false;
         }
         for (int j = 0; j < c; ++j) {
@@ -366,12 +382,18 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
 // blocks of values: the counts, then each bin column for the lanes whose
 // count reaches it, which bounds the work by the scan's. Vector truncation
 // gives -2147483648 for NaN, infinities and values out of range, as
-// truncToInt32 does, so no lane counts or bins differently.
+// truncToInt32 does, so no lane counts or bins differently; a count lane
+// holding -2147483648 sends the table to the scan, which refuses a count that
+// does not truncate (and accepts the rare one that truly is -2^31).
 
 // The scan's verdict on value k, for the values after the last block.
 static bool valueIsFine(const double* entries, int K, int B, long long has, int k)
 {
-    const int c = truncToInt32(entries[static_cast<std::ptrdiff_t>(K) + k]);
+    const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
+    if (!countTruncates(count)) {
+        return false;
+    }
+    const int c = truncToInt32(count);
     if (c <= 0) {
         return true;
     }
@@ -407,6 +429,10 @@ MAPMEX_TARGET_AVX2 static bool tableIsFineAvx2(const double* entries, int K, int
     for (; k + kBlock <= K; k += kBlock) {
         const __m128i low = _mm256_cvttpd_epi32(_mm256_loadu_pd(countColumn + k));
         const __m128i high = _mm256_cvttpd_epi32(_mm256_loadu_pd(countColumn + k + 4));
+        const __m128i lowest = _mm_set1_epi32(INT32_MIN);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(low, lowest), _mm_cmpeq_epi32(high, lowest))) != 0) {
+            return false;
+        }
         if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(low, zero), _mm_cmpgt_epi32(high, zero))) == 0) {
             continue;
         }
@@ -459,6 +485,9 @@ MAPMEX_TARGET_AVX512 static bool tableIsFineAvx512(const double* entries, int K,
     int k = 0;
     for (; k + kBlock <= K; k += kBlock) {
         const __m256i c = truncLanesAvx512(_mm512_loadu_pd(countColumn + k));
+        if (_mm256_cmpeq_epi32_mask(c, _mm256_set1_epi32(INT32_MIN)) != 0) {
+            return false;
+        }
         if (_mm256_cmpgt_epi32_mask(c, zero) == 0) {
             continue;
         }
@@ -507,8 +536,8 @@ bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
 // on every path; a host call takes the best one.
 void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
-    if (!checkInputCount(nrhs, 3, kName, "totals = binSpread(values, table, B)") ||
+    if (!checkOutputCount(nlhs, 1, kName, "totals") ||
+        !checkInputCount(nrhs, 3, kName, "totals = binSpread(values, table, B)") ||
         !checkRealDouble(prhs[0], 1, "values", kName) || !checkRealDouble(prhs[1], 2, "spread table", kName) ||
         !checkScalarParameter(prhs[2], 3, "bin count", kName)) {
         return;
@@ -527,12 +556,18 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
                    numberText(binCount).text);
         return;
     }
+    if (!fitsAddressSpace(static_cast<uint64_t>(B), sizeof(double))) {
+        refuseCall(kName, "tooLarge", "input 3 (bin count) is %d; the totals' bytes pass what this process addresses",
+                   B);
+        return;
+    }
     // Only the low 32 bits of the row count are used, as a signed int.
     const int K = static_cast<int>(static_cast<uint32_t>(mxGetM(valuesArray)));
     const std::size_t valuesHas = mxGetNumberOfElements(valuesArray);
     if (K >= 1 && valuesHas < static_cast<std::size_t>(K)) {
-        refuseCall(kName, "tooFewElements", "input 1 (values) has %d rows but %zu elements; %d values are read", K,
-                   valuesHas, K);
+        refuseCall(kName, "tooFewElements", "input 1 (values) has %d row%s but %zu element%s; %d value%s read",
+                   K, pluralS(K), valuesHas, pluralS(static_cast<long long>(valuesHas)), K,
+                   K == 1 ? " is" : "s are");
         return;
     }
     if (K >= 1 && !checkTableOnPath(path, table, K, B)) {

@@ -5,6 +5,14 @@
 //   MAPMEX_STANDALONE  the project's own host (tests, benchmarks, fuzzing)
 //   MATLAB_MEX_FILE    MATLAB's mex.h, defined by MATLAB's `mex` command
 //   otherwise          GNU Octave's mex.h, through `mkoctfile --mex`
+//
+// Beyond the six array operations of the host contract, the gateways use only
+// documented operations that MATLAB's and Octave's mex.h both declare: the
+// class, complexity and sparsity tests and mxGetNumberOfElements (to refuse
+// what would be misread), mxGetNumberOfDimensions and mxGetDimensions (to
+// refuse an image with pages, and show its size), mxDuplicateArray (the value
+// forms of the in-place functions) and mexErrMsgIdAndTxt. The standalone host
+// implements the same set, N-D arrays included.
 #ifndef MAPMEX_MAPMEX_H
 #define MAPMEX_MAPMEX_H
 
@@ -35,6 +43,20 @@ static inline mxArray* mapmexCreateDoubleMatrix700(int32_t rows, int32_t cols, m
 
 // Largest element count that a 32-bit signed linear index reaches.
 static constexpr std::size_t kMaxAddressableElements = 2147483647u;
+
+// True when `elements` items of `itemBytes` each fit in this process's address
+// space. Sizes are multiplied in 64 bits, never in size_t: on a 32-bit host
+// (i686, 32-bit MATLAB or Octave) size_t products of counts below 2^31 wrap.
+static inline bool fitsAddressSpace(uint64_t elements, uint64_t itemBytes)
+{
+    return itemBytes == 0 || elements <= static_cast<uint64_t>(SIZE_MAX) / itemBytes;
+}
+
+// "s" for any count but one, to write "1 element" and "2 elements".
+static inline const char* pluralS(long long count)
+{
+    return count == 1 ? "" : "s";
+}
 
 // Truncates toward zero to a 32-bit signed integer. NaN, infinities and values
 // outside the 32-bit range give -2147483648, which is what the x86-64
@@ -117,8 +139,13 @@ static inline bool checkRealDouble(const mxArray* array, int position, const cha
         problem = "sparse ";
     }
     if (problem != nullptr) {
-        refuseCall(function, "notRealDouble", "input %d (%s) must be a real full double array; got a %s%s array",
-                   position, role, problem, mxGetClassName(array));
+        const char* className = mxGetClassName(array);
+        const char* first = *problem != '\0' ? problem : className;
+        // "an int32", "an unknown"; "a uint8" is said "a you-int".
+        const bool an = first[0] == 'a' || first[0] == 'e' || first[0] == 'i' || first[0] == 'o' ||
+                        (first[0] == 'u' && first[1] == 'n');
+        refuseCall(function, "notRealDouble", "input %d (%s) must be a real full double array; got a%s %s%s array",
+                   position, role, an ? "n" : "", problem, className);
         return false;
     }
     const std::size_t elements = mxGetNumberOfElements(array);
@@ -152,14 +179,43 @@ static inline bool checkScalarParameter(const mxArray* array, int position, cons
     return true;
 }
 
-// For the functions that return nothing and change an input in place.
-static inline bool checkNoOutputs(int nlhs, const char* function, const char* changedInput)
+// At most `most` outputs; asked for more, the host would bind a slot the
+// gateway never fills. `outputs` names them for the message.
+static inline bool checkOutputCount(int nlhs, int most, const char* function, const char* outputs)
 {
-    if (nlhs <= 0) {
+    if (nlhs <= most) {
         return true;
     }
-    refuseCall(function, "outputNotSupported",
-               "returns no output: it changes input %s in place; call it as a statement", changedInput);
+    refuseCall(function, "outputNotSupported", "returns at most %d output%s (%s); %d were asked for", most,
+               pluralS(most), outputs, nlhs);
+    return false;
+}
+
+// An image read as one matrix must not have pages: an H x W x 3 array would be
+// read as H x 3W. `loop` is the call on page p, as the message shows it:
+// "B(:, :, p) = pyrHalve(A(:, :, p))".
+static inline bool checkMatrix(const mxArray* array, int position, const char* role, const char* function,
+                               const char* loop)
+{
+    const std::size_t count = mxGetNumberOfDimensions(array);
+    if (count <= 2) {
+        return true;
+    }
+    const mwSize* dims = mxGetDimensions(array);
+    char size[160];
+    char pages[160];
+    int at = 0;
+    int pagesAt = std::snprintf(pages, sizeof pages, "size(A, 3)");
+    for (std::size_t d = 0; d < count && at >= 0 && static_cast<std::size_t>(at) < sizeof size; ++d) {
+        at += std::snprintf(size + at, sizeof size - static_cast<std::size_t>(at), d == 0 ? "%llu" : "x%llu",
+                            static_cast<unsigned long long>(dims[d]));
+    }
+    for (std::size_t d = 3; d < count && pagesAt >= 0 && static_cast<std::size_t>(pagesAt) < sizeof pages; ++d) {
+        pagesAt += std::snprintf(pages + pagesAt, sizeof pages - static_cast<std::size_t>(pagesAt),
+                                 " * size(A, %llu)", static_cast<unsigned long long>(d + 1));
+    }
+    refuseCall(function, "notMatrix", "input %d (%s) is %s; pass one page at a time: for p = 1:%s, %s; end",
+               position, role, size, pages, loop);
     return false;
 }
 

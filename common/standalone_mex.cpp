@@ -28,11 +28,14 @@
 #endif
 
 struct mxArray {
-    std::size_t rows;
-    std::size_t cols;
+    std::vector<std::size_t> dims;  // two or more, no trailing singletons past the second
+    std::size_t rows;               // dims[0]
+    std::size_t cols;               // the product of the others, saturated at SIZE_MAX
+    std::size_t elements;           // rows * cols, saturated at SIZE_MAX
     mxClassID classId;
     bool complex;
     bool sparse;
+    bool ownsData;                  // false for a view of another array's data
     std::size_t elementBytes;
     std::size_t dataBytes;  // real part; the imaginary part, if any, has as many
     unsigned char* real;    // nullptr when unbacked or empty
@@ -179,40 +182,134 @@ std::size_t elementBytesOf(mxClassID classId)
     }
 }
 
-}  // namespace
-
-mxArray* standaloneCreateArray(std::size_t rows, std::size_t cols, mxClassID classId, mxComplexity complexity,
-                               bool sparse, std::size_t storedElements, bool backed)
+// Products of sizes in 64 bits, saturated at SIZE_MAX: a count past what a
+// size_t holds can only be refused, and must not wrap into a small one.
+std::size_t saturatedProduct(std::size_t a, std::size_t b)
 {
-    const std::size_t bytesNeeded = backed ? (sparse ? storedElements : rows * cols) * elementBytesOf(classId) : 0;
-    if (bytesNeeded > kLargestAllocation) {
-        outOfMemory(bytesNeeded);  // before anything is allocated, so nothing leaks
+    const uint64_t wide = static_cast<uint64_t>(a);
+    if (a != 0 && static_cast<uint64_t>(b) > UINT64_MAX / wide) {
+        return SIZE_MAX;
     }
+    const uint64_t product = wide * static_cast<uint64_t>(b);
+    return product > static_cast<uint64_t>(SIZE_MAX) ? SIZE_MAX : static_cast<std::size_t>(product);
+}
+
+// The shape as MATLAB and Octave keep it: at least two dimensions, trailing
+// singletons past the second dropped.
+std::vector<std::size_t> normalDims(std::vector<std::size_t> dims)
+{
+    while (dims.size() < 2) {
+        dims.push_back(dims.empty() ? 0 : 1);
+    }
+    while (dims.size() > 2 && dims.back() == 1) {
+        dims.pop_back();
+    }
+    return dims;
+}
+
+mxArray* newArray(const std::vector<std::size_t>& dims, mxClassID classId, mxComplexity complexity, bool sparse)
+{
     mxArray* array = new mxArray();
-    array->rows = rows;
-    array->cols = cols;
+    array->dims = normalDims(dims);
+    array->rows = array->dims[0];
+    array->cols = 1;
+    for (std::size_t d = 1; d < array->dims.size(); ++d) {
+        array->cols = saturatedProduct(array->cols, array->dims[d]);
+    }
+    array->elements = saturatedProduct(array->rows, array->cols);
     array->classId = classId;
     array->complex = complexity == mxCOMPLEX;
     array->sparse = sparse;
+    array->ownsData = true;
     array->elementBytes = elementBytesOf(classId);
-    const std::size_t stored = sparse ? storedElements : rows * cols;
-    array->dataBytes = backed ? stored * array->elementBytes : 0;
+    array->dataBytes = 0;
+    array->real = nullptr;
+    array->imag = nullptr;
+    return array;
+}
+
+mxArray* createArray(const std::vector<std::size_t>& dims, mxClassID classId, mxComplexity complexity, bool sparse,
+                     std::size_t storedElements, bool backed)
+{
+    const std::vector<std::size_t> shape = normalDims(dims);
+    std::size_t elements = 1;
+    for (std::size_t d : shape) {
+        elements = saturatedProduct(elements, d);
+    }
+    const std::size_t bytesNeeded =
+        backed ? saturatedProduct(sparse ? storedElements : elements, elementBytesOf(classId)) : 0;
+    if (bytesNeeded > kLargestAllocation) {
+        outOfMemory(bytesNeeded);  // before anything is allocated, so nothing leaks
+    }
+    mxArray* array = newArray(shape, classId, complexity, sparse);
+    array->dataBytes = bytesNeeded;
     array->real = allocateGuarded(array->dataBytes);
     array->imag = array->complex ? allocateGuarded(array->dataBytes) : nullptr;
     liveArrays().insert(array);
     return array;
 }
 
+}  // namespace
+
+mxArray* standaloneCreateArray(std::size_t rows, std::size_t cols, mxClassID classId, mxComplexity complexity,
+                               bool sparse, std::size_t storedElements, bool backed)
+{
+    return createArray({rows, cols}, classId, complexity, sparse, storedElements, backed);
+}
+
 mxArray* standaloneCreateDouble(std::size_t rows, std::size_t cols, const std::vector<double>& values)
 {
-    mxArray* array = standaloneCreateArray(rows, cols, mxDOUBLE_CLASS);
+    return standaloneCreateDoubleDims({rows, cols}, values);
+}
+
+mxArray* standaloneCreateDoubleDims(const std::vector<std::size_t>& dims, const std::vector<double>& values,
+                                    bool backed)
+{
+    mxArray* array = createArray(dims, mxDOUBLE_CLASS, mxREAL, false, 0, backed);
     if (!values.empty()) {
-        if (values.size() != rows * cols) {
+        if (!backed || values.size() != array->elements) {
+            mxDestroyArray(array);
             misuse("standaloneCreateDouble: values do not match the size");
         }
         std::memcpy(array->real, values.data(), values.size() * sizeof(double));
     }
     return array;
+}
+
+mxArray* standaloneCreateView(const mxArray* base, std::size_t offset, const std::vector<std::size_t>& dims)
+{
+    if (base->classId != mxDOUBLE_CLASS || base->complex || base->sparse || base->real == nullptr) {
+        misuse("standaloneCreateView: the base must be a backed real full double array");
+    }
+    mxArray* array = newArray(dims, mxDOUBLE_CLASS, mxREAL, false);
+    const std::size_t baseElements = base->dataBytes / sizeof(double);
+    if (offset > baseElements || array->elements > baseElements - offset) {
+        delete array;
+        misuse("standaloneCreateView: the view does not lie inside its base");
+    }
+    array->ownsData = false;
+    array->dataBytes = array->elements * sizeof(double);
+    array->real = base->real + offset * sizeof(double);
+    liveArrays().insert(array);
+    return array;
+}
+
+mxArray* mxDuplicateArray(const mxArray* array)
+{
+    if (array == nullptr) {
+        return nullptr;
+    }
+    // An unbacked array's copy is backed and zero-filled, as big as it claims.
+    const std::size_t stored = array->dataBytes / array->elementBytes;
+    mxArray* copy = createArray(array->dims, array->classId, array->complex ? mxCOMPLEX : mxREAL, array->sparse,
+                                stored, true);
+    if (array->dataBytes > 0) {
+        std::memcpy(copy->real, array->real, array->dataBytes);
+        if (array->complex) {
+            std::memcpy(copy->imag, array->imag, array->dataBytes);
+        }
+    }
+    return copy;
 }
 
 void mxDestroyArray(mxArray* array)
@@ -223,8 +320,10 @@ void mxDestroyArray(mxArray* array)
     if (liveArrays().erase(array) == 0) {
         misuse("mxDestroyArray of an array the host did not create");
     }
-    releaseGuarded(array->real);
-    releaseGuarded(array->imag);
+    if (array->ownsData) {
+        releaseGuarded(array->real);
+        releaseGuarded(array->imag);
+    }
     delete array;
 }
 
@@ -251,7 +350,17 @@ std::size_t mxGetN(const mxArray* array)
 
 std::size_t mxGetNumberOfElements(const mxArray* array)
 {
-    return array->rows * array->cols;
+    return array->elements;
+}
+
+mwSize mxGetNumberOfDimensions(const mxArray* array)
+{
+    return array->dims.size();
+}
+
+const mwSize* mxGetDimensions(const mxArray* array)
+{
+    return array->dims.data();
 }
 
 bool mxIsDouble(const mxArray* array)

@@ -2,10 +2,14 @@
 // operations that mapmex gateways use, so that modules run in tests,
 // benchmarks and fuzzers with no MATLAB or Octave present.
 //
-// Arrays carry rows, columns, class, complexity and sparsity. Every data
-// buffer and scratch block sits between guard zones that can be checked after
-// a call. mxMalloc/mxFree keep a ledger. mexErrMsgIdAndTxt records the
-// identifier and message and unwinds to standaloneCall.
+// Arrays carry their dimensions (two or more, trailing singletons beyond the
+// second dropped, as MATLAB and Octave keep them), class, complexity and
+// sparsity; mxGetN is the product of every dimension after the first. Every
+// data buffer and scratch block sits between guard zones that can be checked
+// after a call. mxMalloc/mxFree keep a ledger. mexErrMsgIdAndTxt records the
+// identifier and message and unwinds to standaloneCall. Sizes are multiplied
+// in 64 bits, so a 32-bit build counts as a 64-bit one does; an element count
+// that no size_t holds reads as SIZE_MAX, which every gateway refuses.
 #ifndef MAPMEX_STANDALONE_MEX_H
 #define MAPMEX_STANDALONE_MEX_H
 
@@ -49,11 +53,15 @@ double* mxGetPr(const mxArray* array);
 std::size_t mxGetM(const mxArray* array);
 std::size_t mxGetN(const mxArray* array);
 std::size_t mxGetNumberOfElements(const mxArray* array);
+mwSize mxGetNumberOfDimensions(const mxArray* array);
+const mwSize* mxGetDimensions(const mxArray* array);
 bool mxIsDouble(const mxArray* array);
 bool mxIsComplex(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 const char* mxGetClassName(const mxArray* array);
 mxArray* mxCreateDoubleMatrix_700(int32_t rows, int32_t cols, mxComplexity complexity);
+// A new array of the same dimensions, class and data, owning its data.
+mxArray* mxDuplicateArray(const mxArray* array);
 void* mxMalloc(std::size_t bytes);
 void mxFree(void* block);
 [[noreturn]] void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
@@ -68,9 +76,18 @@ mxArray* standaloneCreateArray(std::size_t rows, std::size_t cols, mxClassID cla
                                mxComplexity complexity = mxREAL, bool sparse = false,
                                std::size_t storedElements = 0, bool backed = true);
 mxArray* standaloneCreateDouble(std::size_t rows, std::size_t cols, const std::vector<double>& values = {});
+// A real double array of any number of dimensions, zero-filled or holding
+// `values`; unbacked as above when `backed` is false.
+mxArray* standaloneCreateDoubleDims(const std::vector<std::size_t>& dims, const std::vector<double>& values = {},
+                                    bool backed = true);
+// A real double array whose data is that of `base` from element `offset` on,
+// as an interpreter's slice or reshape shares its source's data. It does not
+// own the data: destroying it leaves `base` alone, and `base` must outlive it.
+// The view must lie inside `base`.
+mxArray* standaloneCreateView(const mxArray* base, std::size_t offset, const std::vector<std::size_t>& dims);
 void mxDestroyArray(mxArray* array);
 
-// Bytes of data the array holds (0 for unbacked arrays).
+// Bytes of data the array holds (0 for unbacked arrays; a view's bytes for a view).
 std::size_t standaloneDataBytes(const mxArray* array);
 
 struct LedgerEntry {

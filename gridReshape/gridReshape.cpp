@@ -65,8 +65,7 @@ using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
-    if (!checkInputCount(nrhs, 2, kName, "G = gridReshape(source, [M, N])") ||
+    if (!checkOutputCount(nlhs, 1, kName, "G") || !checkInputCount(nrhs, 2, kName, "G = gridReshape(source, [M, N])") ||
         !checkRealDouble(prhs[0], 1, "source", kName) || !checkRealDouble(prhs[1], 2, "size", kName)) {
         return;
     }
@@ -90,10 +89,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
                    M, N, count);
         return;
     }
+    // On a 32-bit host 2^31 - 1 doubles are more bytes than exist.
+    if (!fitsAddressSpace(static_cast<uint64_t>(count), sizeof(double))) {
+        refuseCall(kName, "tooLarge", "input 2 (size) asks for %d-by-%d, %lld elements; their bytes pass what this "
+                   "process addresses", M, N, count);
+        return;
+    }
     const std::size_t sourceHas = mxGetNumberOfElements(sourceArray);
     if (static_cast<long long>(sourceHas) < count) {
-        refuseCall(kName, "tooFewElements", "input 1 (source) has %zu elements; a %d-by-%d result needs %lld",
-                   sourceHas, M, N, count);
+        refuseCall(kName, "tooFewElements", "input 1 (source) has %zu element%s; a %d-by-%d result needs %lld",
+                   sourceHas, pluralS(static_cast<long long>(sourceHas)), M, N, count);
         return;
     }
     plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);

@@ -298,16 +298,54 @@ void fillPairLinks(const double* values, int n, const double* factors, double* t
 // ---- Gateway ---------------------------------------------------------------
 
 // Refuses a matrix input that holds fewer than the n*n elements the kernel addresses.
-static bool checkHoldsPairs(const mxArray* array, int position, const char* role, int n, std::size_t pairs,
+static bool checkHoldsPairs(const mxArray* array, int position, const char* role, int n, uint64_t pairs,
                             const char* function)
 {
     const std::size_t elements = mxGetNumberOfElements(array);
-    if (elements >= pairs) {
+    if (static_cast<uint64_t>(elements) >= pairs) {
         return true;
     }
-    refuseCall(function, "tooFewElements", "input %d (%s) has %zu element%s; %d node value%s need %zu", position,
-               role, elements, elements == 1 ? "" : "s", n, n == 1 ? "" : "s", pairs);
+    refuseCall(function, "tooFewElements", "input %d (%s) has %zu element%s; %d node value%s need%s %llu", position,
+               role, elements, pluralS(static_cast<long long>(elements)), n, pluralS(n), n == 1 ? "s" : "",
+               static_cast<unsigned long long>(pairs));
     return false;
+}
+
+// True when the data of the two arrays share a byte. Ranges are formed in 64
+// bits from each array's whole data, [pr, pr + elements * 8).
+static bool dataOverlap(const mxArray* a, const mxArray* b)
+{
+    const uint64_t aBytes = static_cast<uint64_t>(mxGetNumberOfElements(a)) * sizeof(double);
+    const uint64_t bBytes = static_cast<uint64_t>(mxGetNumberOfElements(b)) * sizeof(double);
+    if (aBytes == 0 || bBytes == 0) {
+        return false;
+    }
+    const uint64_t aStart = reinterpret_cast<std::uintptr_t>(mxGetPr(a));
+    const uint64_t bStart = reinterpret_cast<std::uintptr_t>(mxGetPr(b));
+    return aStart < bStart + bBytes && bStart < aStart + aBytes;
+}
+
+// The kernel reads every node value and factor while it writes the target, so
+// the target may share no data with them. The one exception is factors and
+// target being the very same data: each weight then reads only its own
+// element's factor before writing it. An interpreter's slices and reshapes
+// can share data without being that (W = X(2:end) beside F = X(1:end-1)).
+static bool checkSeparateData(const mxArray* values, const mxArray* factors, const mxArray* target,
+                              const char* function)
+{
+    if (dataOverlap(target, values)) {
+        refuseCall(function, "sharedData",
+                   "input 3 (target) shares data with input 1 (node values); weights written there would change "
+                   "values still to be read");
+        return false;
+    }
+    if (mxGetPr(target) != mxGetPr(factors) && dataOverlap(target, factors)) {
+        refuseCall(function, "sharedData",
+                   "input 3 (target) overlaps input 2 (factor matrix) without being the same data; weights written "
+                   "there would change factors still to be read");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace mapmex
@@ -316,11 +354,10 @@ using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)plhs;
     static const char kName[] = "pairLinks";
     // Everything is checked before the first weight is written, so a refused
     // call leaves the target exactly as it was.
-    if (!checkNoOutputs(nlhs, kName, "3 (target)") ||
+    if (!checkOutputCount(nlhs, 1, kName, "W, a changed copy of the target") ||
         !checkInputCount(nrhs, 4, kName, "pairLinks(values, factors, target, rule)") ||
         !checkRealDouble(prhs[0], 1, "node values", kName) || !checkRealDouble(prhs[1], 2, "factor matrix", kName) ||
         !checkRealDouble(prhs[2], 3, "target", kName) || !checkScalarParameter(prhs[3], 4, "rule code", kName)) {
@@ -333,24 +370,39 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const std::size_t valueCount = mxGetNumberOfElements(prhs[0]);
     if (rows > valueCount) {
         refuseCall(kName, "tooFewElements",
-                   "input 1 (node values) has %zu rows but %zu element%s; each row is a node value", rows,
-                   valueCount, valueCount == 1 ? "" : "s");
+                   "input 1 (node values) has %zu row%s but %zu element%s; each row is a node value", rows,
+                   pluralS(static_cast<long long>(rows)), valueCount, pluralS(static_cast<long long>(valueCount)));
         return;
     }
-    // checkRealDouble has bounded the row count by 2147483647.
+    // checkRealDouble has bounded the row count by 2147483647. The pair count
+    // is formed in 64 bits: 65536 rows give 2^32 pairs, 0 in a 32-bit size_t.
     const int n = static_cast<int>(rows);
-    const std::size_t pairs = rows * rows;
+    const uint64_t pairs = static_cast<uint64_t>(rows) * static_cast<uint64_t>(rows);
     if (pairs > kMaxAddressableElements) {
         refuseCall(kName, "tooLarge",
-                   "input 1 (node values) has %d rows; their %zu pairs exceed the 2147483647 supported", n, pairs);
+                   "input 1 (node values) has %d rows; their %llu pairs exceed the 2147483647 supported", n,
+                   static_cast<unsigned long long>(pairs));
         return;
     }
     if (!checkHoldsPairs(prhs[1], 2, "factor matrix", n, pairs, kName) ||
-        !checkHoldsPairs(prhs[2], 3, "target", n, pairs, kName)) {
+        !checkHoldsPairs(prhs[2], 3, "target", n, pairs, kName) ||
+        !checkSeparateData(prhs[0], prhs[1], prhs[2], kName)) {
         return;
     }
 
     const int rule = truncToInt32(mxGetPr(prhs[3])[0]);
-    // MEX in-place updates write through the input's own data pointer.
-    fillPairLinks(mxGetPr(prhs[0]), n, mxGetPr(prhs[1]), mxGetPr(prhs[2]), rule);
+    double* target = nullptr;
+    if (nlhs >= 1) {
+        // The value form: a copy of the target takes the weights, and every
+        // input stays as it was. Entries the rule does not write keep the
+        // target's values.
+        plhs[0] = mxDuplicateArray(prhs[2]);
+        target = mxGetPr(plhs[0]);
+    } else {
+        // In place: MEX updates write through the input's own data pointer,
+        // so every variable sharing that data sees the weights.
+        target = mxGetPr(prhs[2]);
+    }
+    fillPairLinks(mxGetPr(prhs[0]), n, mxGetPr(prhs[1]), target, rule);
 }
+

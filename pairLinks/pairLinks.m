@@ -14,17 +14,26 @@
 %   zero, log of zero or of a negative number, Inf and NaN give the IEEE 754
 %   results (rule 4 gives F(r, c) / 1e-12 for equal values, not Inf).
 %
-%   pairLinks returns nothing: it changes W in place. W is addressed as an
-%   n-by-n matrix whatever its own shape, and must hold at least n*n
-%   elements; FACTORS too. Every variable that shares W's data changes with
-%   it, and so can a constant written in the code (W = [0 0; 0 0]) whose
-%   data W still shares, which then holds the weights the next time that
-%   line runs: give W a matrix of its own, e.g. from zeros(n). Passing
-%   the same matrix as FACTORS and W is fine: each factor is read before
-%   its weight replaces it. VALUES must not share data with W. Requesting
-%   an output is an error, and so are calls that would read or write
-%   outside the arrays; a refused call leaves W unchanged. All inputs must
-%   be real, full double arrays.
+%   W is addressed as an n-by-n matrix whatever its own shape, and must
+%   hold at least n*n elements; FACTORS too. Two forms give the same bits:
+%   W2 = pairLinks(VALUES, FACTORS, W, RULE) returns a copy of W with the
+%   weights in it (elements the rule does not write keep W's values; an
+%   unknown rule returns W's copy) and changes no input: use it unless the
+%   in-place update is wanted. As a statement, pairLinks returns nothing:
+%   it changes W in place, writing into W's data, and every variable that
+%   shares that data changes with it (B = W taken before the call, a
+%   column slice of a matrix, the caller's variable passed to a function,
+%   struct fields, cell contents, globals), and so can a constant written
+%   in the code (W = [0 0; 0 0]) whose data W still shares, which then
+%   holds the weights the next time that line runs: give W a matrix of its
+%   own, e.g. from zeros(n).
+%
+%   Passing the same matrix as FACTORS and W is fine: each factor is read
+%   before its weight replaces it. Otherwise W must not share data with
+%   VALUES or FACTORS (in Octave, X(2:end) and its reshapes share X's
+%   data): such a call is refused, in either form, as are calls that would
+%   read or write outside the arrays and more than one output; a refused
+%   call leaves W unchanged. All inputs must be real, full double arrays.
 %
 %   Example:
 %      W = zeros(2); B = W;                % B shares W's data
@@ -36,7 +45,7 @@
 %
 %   See also sumToOne.
 
-function pairLinks(varargin) %#ok<INUSD>
+function varargout = pairLinks(varargin) %#ok<STOUT,INUSD>
   error('mapmex:pairLinks:notBuilt', ...
         'the compiled pairLinks module is not on the path: run mapmex_build, then addpath the folder it names');
 end

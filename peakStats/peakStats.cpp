@@ -385,8 +385,11 @@ using namespace mapmex;
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     static const char kName[] = "peakStats";
-    if (!checkInputCount(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)") ||
-        !checkRealDouble(prhs[0], 1, "map", kName) || !checkScalarParameter(prhs[1], 2, "threshold", kName)) {
+    if (!checkOutputCount(nlhs, 3, kName, "mean, count, sum") ||
+        !checkInputCount(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)") ||
+        !checkRealDouble(prhs[0], 1, "map", kName) ||
+        !checkMatrix(prhs[0], 1, "map", kName, "[m(p), n(p), s(p)] = peakStats(A(:, :, p), t)") ||
+        !checkScalarParameter(prhs[1], 2, "threshold", kName)) {
         return;
     }
     const mxArray* map = prhs[0];
@@ -409,7 +412,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // Only the slots the host supplies are filled; results without one are
     // not created.
     const double results[3] = {mean, static_cast<double>(count), sum};
-    const int outputs = nlhs < 1 ? 1 : (nlhs > 3 ? 3 : nlhs);
+    const int outputs = nlhs < 1 ? 1 : nlhs;
     for (int i = 0; i < outputs; ++i) {
         plhs[i] = mxCreateDoubleMatrix_700(1, 1, mxREAL);
         mxGetPr(plhs[i])[0] = results[i];

@@ -13,7 +13,10 @@
 %   otherwise: with a negative threshold, negative peaks are still counted
 %   and summed. A map with 2 or fewer rows or columns gives 0, 0, 0.
 %
-%   A is only read. Both inputs must be real, full double arrays.
+%   A is only read. Both inputs must be real, full double arrays, and A a
+%   matrix: a map with pages (M-by-N-by-3) is refused, not read as M-by-3N.
+%   Take it one page at a time:
+%      for p = 1:size(A, 3), [m(p), n(p), s(p)] = peakStats(A(:, :, p), t); end
 %
 %   Example:
 %      A = ones(3); A(2, 2) = 5;

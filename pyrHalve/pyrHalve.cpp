@@ -817,38 +817,57 @@ using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
     static const char kName[] = "pyrHalve";
-    if (!checkInputCount(nrhs, 1, kName, "B = pyrHalve(A)") || !checkRealDouble(prhs[0], 1, "image", kName)) {
+    if (!checkOutputCount(nlhs, 1, kName, "B") || !checkInputCount(nrhs, 1, kName, "B = pyrHalve(A)") ||
+        !checkRealDouble(prhs[0], 1, "image", kName) ||
+        !checkMatrix(prhs[0], 1, "image", kName, "B(:, :, p) = pyrHalve(A(:, :, p))")) {
         return;
     }
     const mxArray* image = prhs[0];
+    // checkRealDouble has bounded both counts by 2147483647.
     const int N = static_cast<int>(mxGetN(image));
     const int M = static_cast<int>(mxGetM(image));
     const double* source = mxGetPr(image);
+    const bool filtered = N >= kSmallestFilteredSide && M >= kSmallestFilteredSide;
+    const int hM = filtered ? M / 2 : M;
+    const int hN = filtered ? N / 2 : N;
 
-    if (N < kSmallestFilteredSide || M < kSmallestFilteredSide) {
+    // Every byte count in 64 bits: M*N*sizeof(float) passes 4 GiB below the
+    // 2^31 elements a 32-bit index reaches, and a 32-bit size_t would wrap.
+    const uint64_t elements = static_cast<uint64_t>(M) * static_cast<uint64_t>(N);
+    const uint64_t resultElements = static_cast<uint64_t>(hM) * static_cast<uint64_t>(hN);
+    const uint64_t scratchBytes = filtered ? (elements + static_cast<uint64_t>(M) * static_cast<uint64_t>(hN) +
+                                              resultElements) * sizeof(float)
+                                           : 0;
+    if (!fitsAddressSpace(elements, sizeof(double)) || !fitsAddressSpace(scratchBytes, 1)) {
+        refuseCall(kName, "tooLarge",
+                   "input 1 (image) is %dx%d; its %llu elements and their working blocks need more bytes than this "
+                   "process addresses",
+                   M, N, static_cast<unsigned long long>(elements));
+        return;
+    }
+
+    if (!filtered) {
         plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
-        const std::size_t bytes = static_cast<std::size_t>(M) * static_cast<std::size_t>(N) * sizeof(double);
+        const std::size_t bytes = static_cast<std::size_t>(elements * sizeof(double));
         if (bytes > 0) {
             std::memcpy(mxGetPr(plhs[0]), source, bytes);
         }
         return;
     }
 
-    const int hM = M / 2;
-    const int hN = N / 2;
-    const std::size_t m = static_cast<std::size_t>(M);
-    const std::size_t hm = static_cast<std::size_t>(hM);
-    const std::size_t hn = static_cast<std::size_t>(hN);
+    const std::size_t fullBytes = static_cast<std::size_t>(elements * sizeof(float));
+    const std::size_t midBytes = static_cast<std::size_t>(static_cast<uint64_t>(M) * static_cast<uint64_t>(hN) *
+                                                          sizeof(float));
+    const std::size_t halfBytes = static_cast<std::size_t>(resultElements * sizeof(float));
     // The result is created before the scratch blocks, so that the blocks are
     // the last memory taken and the first released: the host's allocator can
     // then give their space back without moving anything, and the result's
     // memory is reused from call to call instead of being taken afresh.
     plhs[0] = mxCreateDoubleMatrix_700(hM, hN, mxREAL);
-    float* full = static_cast<float*>(mxMalloc(m * static_cast<std::size_t>(N) * sizeof(float)));
-    float* mid = static_cast<float*>(mxMalloc(m * hn * sizeof(float)));
-    float* half = static_cast<float*>(mxMalloc(hm * hn * sizeof(float)));
+    float* full = static_cast<float*>(mxMalloc(fullBytes));
+    float* mid = static_cast<float*>(mxMalloc(midBytes));
+    float* half = static_cast<float*>(mxMalloc(halfBytes));
 
     // Convert, x pass, y pass, widen: in one sweep.
     halveImageOnPath(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N);

@@ -42,7 +42,10 @@
 %        levels{end + 1} = A;
 %      end
 %
-%   A is only read. It must be a real, full double array.
+%   A is only read. It must be a real, full double matrix: an image with
+%   pages (an RGB image, M-by-N-by-3) is refused, not read as M-by-3N.
+%   Halve it one page at a time:
+%      for p = 1:size(A, 3), B(:, :, p) = pyrHalve(A(:, :, p)); end
 %
 %   Example:
 %      A = zeros(12); A(5, 5) = 1;

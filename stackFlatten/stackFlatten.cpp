@@ -221,8 +221,8 @@ static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K
     const std::size_t tableHas = mxGetNumberOfElements(table);
     if (static_cast<long long>(tableHas) < tableNeeds) {
         refuseCall(kName, "tooFewElements",
-                   "input 2 (size table) has %zu elements; its %d rows need two columns, %lld elements", tableHas, K,
-                   tableNeeds);
+                   "input 2 (size table) has %zu element%s; its %d row%s need%s two columns, %lld elements", tableHas,
+                   pluralS(static_cast<long long>(tableHas)), K, pluralS(K), K == 1 ? "s" : "", tableNeeds);
         return false;
     }
     for (int k = 0; k < K; ++k) {
@@ -258,6 +258,14 @@ static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K
                    "input 2 (size table) gives %lld result elements in all; at most 2147483647 are supported", total);
         return false;
     }
+    // On a 32-bit host the bytes of fewer elements already pass what exists.
+    if (!fitsAddressSpace(static_cast<uint64_t>(total), sizeof(double))) {
+        refuseCall(kName, "tooLarge",
+                   "input 2 (size table) gives %lld result elements in all; their bytes pass what this process "
+                   "addresses",
+                   total);
+        return false;
+    }
     const long long slotElements = static_cast<long long>(R) * C;
     const long long stackNeeds = slotElements * K;
     if (stackNeeds > kMaxIndex) {
@@ -268,8 +276,10 @@ static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K
     }
     const std::size_t stackHas = mxGetNumberOfElements(stack);
     if (static_cast<long long>(stackHas) < stackNeeds) {
-        refuseCall(kName, "tooFewElements", "input 1 (stack) has %zu elements; %d slots of %lld elements need %lld",
-                   stackHas, K, slotElements, stackNeeds);
+        refuseCall(kName, "tooFewElements",
+                   "input 1 (stack) has %zu element%s; %d slot%s of %lld element%s need%s %lld", stackHas,
+                   pluralS(static_cast<long long>(stackHas)), K, pluralS(K), slotElements, pluralS(slotElements),
+                   K == 1 ? "s" : "", stackNeeds);
         return false;
     }
     return true;
@@ -281,8 +291,7 @@ using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
-    if (!checkInputCount(nrhs, 2, kName, "v = stackFlatten(stack, sizes)") ||
+    if (!checkOutputCount(nlhs, 1, kName, "v") || !checkInputCount(nrhs, 2, kName, "v = stackFlatten(stack, sizes)") ||
         !checkRealDouble(prhs[0], 1, "stack", kName) || !checkRealDouble(prhs[1], 2, "size table", kName)) {
         return;
     }

@@ -454,18 +454,28 @@ using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)plhs;
     static const char kName[] = "sumToOne";
     // All checks come before the first division, so a refused call leaves
     // the matrix as it was.
-    if (!checkNoOutputs(nlhs, kName, "1") || !checkInputCount(nrhs, 1, kName, "sumToOne(A)") ||
+    if (!checkOutputCount(nlhs, 1, kName, "B, a scaled copy of A") || !checkInputCount(nrhs, 1, kName, "sumToOne(A)") ||
         !checkRealDouble(prhs[0], 1, "matrix", kName)) {
         return;
     }
     const mxArray* matrix = prhs[0];
-    // checkRealDouble has bounded both counts by 2147483647.
+    // checkRealDouble has bounded both counts, and their product, by
+    // 2147483647; an N-D array is read as M x (the product of the rest).
     const int M = static_cast<int>(mxGetM(matrix));
     const int N = static_cast<int>(mxGetN(matrix));
-    // MEX in-place updates write through the input's own data pointer.
-    scaleToUnitSum(mxGetPr(matrix), M, N);
+    double* data = nullptr;
+    if (nlhs >= 1) {
+        // The value form: a copy, with A's dimensions, is scaled; A stays.
+        plhs[0] = mxDuplicateArray(matrix);
+        data = mxGetPr(plhs[0]);
+    } else {
+        // In place: MEX updates write through the input's own data pointer,
+        // so every variable sharing that data sees the change.
+        data = mxGetPr(matrix);
+    }
+    scaleToUnitSum(data, M, N);
 }
+

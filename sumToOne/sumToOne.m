@@ -12,13 +12,20 @@
 %   zeros and the Inf a NaN. In a single row every finite non-zero element
 %   becomes 1. An empty matrix is left as it is.
 %
-%   sumToOne returns nothing: it changes A in place. Every variable that
-%   shares A's data changes with it, and so can a constant written in the
-%   code (A = [1 3]) whose data A still shares, which then holds the new
-%   values the next time that line runs: give A a matrix of its own when
-%   only A should change. In Octave a range such as 1:3 holds no data of
-%   its own and is not changed. Requesting an output is an error; a refused
-%   call leaves A unchanged. A must be a real, full double array.
+%   Two forms give the same bits. B = sumToOne(A) returns the scaled copy,
+%   with A's dimensions, and changes nothing else: use it unless the
+%   in-place update is wanted. As a statement, sumToOne(A) returns nothing
+%   and changes A in place, writing into A's data: every variable that
+%   shares that data changes with it (B = A taken before the call; a column
+%   slice, col = M(:, 2), changes M), as do the caller's variable passed to
+%   a function, struct fields, cell contents and globals, and a constant
+%   written in the code (A = [2 6; 2 2]) whose data A still shares, which
+%   then holds the new values the next time that line runs: give A a
+%   matrix of its own when only A should change. In Octave a range (1:3)
+%   or a diagonal matrix (eye(3)) holds no data of its own: only a
+%   temporary copy changes. A refused call leaves A unchanged. A must be a
+%   real, full double array; an N-D array is scaled column by column, as
+%   A(:, :) would be. More than one output is an error.
 %
 %   Example:
 %      A = magic(2);       % [4 3; 1 2], a matrix of its own
@@ -31,7 +38,7 @@
 %
 %   See also pairLinks.
 
-function sumToOne(varargin) %#ok<INUSD>
+function varargout = sumToOne(varargin) %#ok<STOUT,INUSD>
   error('mapmex:sumToOne:notBuilt', ...
         'the compiled sumToOne module is not on the path: run mapmex_build, then addpath the folder it names');
 end

@@ -232,8 +232,47 @@ TEST(BinSpreadGateway, RefusesCallsOutsideTheContract)
         {"bin 5.5", {values, rows({{0, 1, 5.5}, {0, 0, 0}}), five}, "outOfRange"},
         {"bin NaN", {values, rows({{0, 1, kNaN}, {0, 0, 0}}), five}, "outOfRange"},
         {"bin with no bins", {values, table, arrays.scalar(0)}, "outOfRange"},
+        // A count that does not truncate to 32 bits would add nothing.
+        {"count 1e10", {values, rows({{0, 1e10, 0, 1, 0}, {0, 3, 1, 2, 3}}), five}, "badSize"},
+        {"count 2^31", {values, rows({{0, 1, 0}, {0, 2147483648.0, 1}}), five}, "badSize"},
+        {"count -2^31 - 1", {values, rows({{0, -2147483649.0, 0}, {0, 1, 1}}), five}, "badSize"},
+        {"count NaN", {values, rows({{0, kNaN, 0}, {0, 1, 1}}), five}, "badSize"},
+        {"count Inf", {values, rows({{0, 1, 0}, {0, kInf, 1}}), five}, "badSize"},
+        {"count -Inf", {values, rows({{0, -kInf, 0}, {0, 1, 1}}), five}, "badSize"},
+        {"count NaN with no bins", {values, rows({{0, kNaN, 0}, {0, 0, 0}}), arrays.scalar(0)}, "badSize"},
+        {"count NaN before a short table", {values, arrays.dbl(2, 2, {0, 0, kNaN, 9}), five}, "badSize"},
     };
-    expectRefused(mexFunction, "binSpread", cases);
+    expectRefused(mexFunction, "binSpread", cases, {0, 1});
+    const std::vector<Refusal> twoOutputs = {
+        {"two outputs", {values, table, five}, "outputNotSupported"},
+        {"two outputs, no input", {}, "outputNotSupported"},
+    };
+    expectRefused(mexFunction, "binSpread", twoOutputs, {2, 3});
+}
+
+TEST(BinSpreadGateway, CountsThatTruncateStillAddAsBefore)
+{
+    // Counts below 1 add nothing, fractions truncate, and -2^31 (also from
+    // -2^31 - 0.5, which truncates to it) is a count below 1.
+    Arrays arrays;
+    const mxArray* values = arrays.dbl(4, 1, {4, 6, 8, 10});
+    const mxArray* table = arrays.dbl(4, 4,
+                                      tableOf({{0, 2.99, 0, 1},
+                                               {0, -2147483648.0, 7, 7},
+                                               {0, -2147483648.5, 7, 7},
+                                               {0, 0.999, 7, 7}}));
+    Call call(mexFunction, 1, {values, table, arrays.scalar(3)});
+    ASSERT_FALSE(call.result.refused) << call.result.message;
+    EXPECT_TRUE(sameBits(std::vector<double>{2, 2, 0}, dataOf(call.output(0))));
+}
+
+TEST(BinSpreadGateway, OutputsBeyondTheAddressSpaceAreRefused)
+{
+    // 600000000 bins are 4.8 GB of totals: a 32-bit host refuses them before
+    // anything exists; a 64-bit one meets its memory limit creating them.
+    Arrays arrays;
+    const std::string expected = sizeof(std::size_t) < 8 ? "mapmex:binSpread:tooLarge" : kHostOutOfMemory;
+    EXPECT_TRUE(refusedWith(mexFunction, 1, {arrays.dbl(0, 1), arrays.dbl(0, 0), arrays.scalar(6e8)}, expected));
 }
 
 TEST(BinSpreadGateway, RefusalsNameTheValueAndItsPlaceCountedFromOne)
@@ -251,6 +290,23 @@ TEST(BinSpreadGateway, RefusalsNameTheValueAndItsPlaceCountedFromOne)
     EXPECT_EQ("input 2 (spread table) entry (3, 4), counted from 1, is bin 2 of value 3 and holds 4.5; bins are "
               "offsets from 0 to 3",
               outside.message);
+    const mxArray* hugeCount = arrays.dbl(2, 5, tableOf({{0, 1e10, 0, 1, 0}, {0, 3, 1, 2, 3}}));
+    GatewayResult huge = standaloneCall(mexFunction, 1, {arrays.dbl(2, 1, {4, 6}), hugeCount, arrays.scalar(5)});
+    EXPECT_EQ("input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds "
+              "10000000000; a bin count must be finite and truncate to a 32-bit integer (-2147483648 to 2147483647)",
+              huge.message);
+    const mxArray* nanCount = arrays.dbl(2, 3, tableOf({{0, 1, 0}, {0, -kNaN, 0}}));
+    GatewayResult notANumber = standaloneCall(mexFunction, 1, {arrays.dbl(2, 1, {4, 6}), nanCount, arrays.scalar(5)});
+    EXPECT_EQ("input 2 (spread table) entry (2, 2), counted from 1, is the bin count of value 2 and holds NaN; a bin "
+              "count must be finite and truncate to a 32-bit integer (-2147483648 to 2147483647)",
+              notANumber.message);
+    GatewayResult oneRow = standaloneCall(mexFunction, 1, {arrays.dbl(1, 0), badBin, arrays.scalar(4)});
+    EXPECT_EQ("input 1 (values) has 1 row but 0 elements; 1 value is read", oneRow.message);
+    GatewayResult oneElement = standaloneCall(mexFunction, 1, {arrays.dbl(1, 1), arrays.dbl(1, 1), arrays.scalar(4)});
+    EXPECT_EQ("input 2 (spread table) has 1 element; the bin counts of 1 value in column 2 need 2",
+              oneElement.message);
+    GatewayResult two = standaloneCall(mexFunction, 2, {values, badBin, arrays.scalar(4)});
+    EXPECT_EQ("returns at most 1 output (totals); 2 were asked for", two.message);
 }
 
 // ---- Fast paths ----------------------------------------------------------------
@@ -658,18 +714,65 @@ TEST(BinSpreadPaths, TheFastCheckAcceptsWhatTheScanAccepts)
                 const std::vector<double> table = randomTable(K, B, pattern, seed, &width);
                 const std::string what = std::string(simdPathName(path)) + " K " + std::to_string(K) + " pattern " +
                                          std::to_string(pattern);
-                EXPECT_TRUE(sameVerdicts(path, table, K, K, B, what)) << what;
+                // A count that does not truncate to 32 bits is refused.
+                bool countsTruncate = true;
+                for (int k = 0; k < K; ++k) {
+                    const double count = table[static_cast<std::size_t>(K) + k];
+                    countsTruncate = countsTruncate && count > -2147483649.0 && count < 2147483648.0;
+                }
+                EXPECT_EQ(countsTruncate, sameVerdicts(path, table, K, K, B, what)) << what;
                 // Trimmed after the last entry that is read: the length check
                 // goes value by value.
                 const std::size_t needs = elementsRead(table, K);
                 const std::vector<double> trimmed(table.begin(), table.begin() + needs);
-                EXPECT_TRUE(sameVerdicts(path, trimmed, needs, K, B, what + " trimmed")) << what;
+                EXPECT_EQ(countsTruncate, sameVerdicts(path, trimmed, needs, K, B, what + " trimmed")) << what;
                 // One element fewer takes the last value's bins past the end,
                 // unless no value reads a bin.
                 if (needs > 2 * static_cast<std::size_t>(K)) {
                     const std::vector<double> short1(table.begin(), table.begin() + needs - 1);
                     EXPECT_FALSE(sameVerdicts(path, short1, needs - 1, K, B, what + " one short")) << what;
                 }
+            }
+        }
+    }
+}
+
+TEST(BinSpreadPaths, ACountThatDoesNotTruncateIsRefusedOnEveryPath)
+{
+    // One bad count in an otherwise valid table, at every place of a block
+    // and of the tail: no fast check may clear it, and every path gives the
+    // scan's refusal. Counts that do truncate to -2^31 stay accepted.
+    const double badCounts[] = {kNaN, -nanWithPayload(0x42), kInf, -kInf, 2147483648.0, -2147483649.0, 1e10,
+                                -1e300, 4294967297.0};
+    const double fineCounts[] = {-2147483648.0, -2147483648.75, 0.5, -0.0};
+    const int K = 2 * kSpreadBlockValues + 3;
+    const int B = 4;
+    std::vector<double> valid(static_cast<std::size_t>(K) * 3, 0.0);
+    for (int k = 0; k < K; ++k) {
+        valid[static_cast<std::size_t>(K) + k] = 1.0;
+        valid[static_cast<std::size_t>(2) * K + k] = static_cast<double>(k % B);
+    }
+    for (SimdPath path : supportedPaths()) {
+        ASSERT_TRUE(sameVerdicts(path, valid, K, K, B, "valid"));
+        for (int k = 0; k < K; ++k) {
+            for (double count : badCounts) {
+                std::vector<double> table = valid;
+                table[static_cast<std::size_t>(K) + k] = count;
+                const std::string what = std::string(simdPathName(path)) + " value " + std::to_string(k + 1) +
+                                         " count " + std::to_string(count);
+                EXPECT_FALSE(sameVerdicts(path, table, K, K, B, what)) << what;
+                Arrays arrays;
+                GatewayResult result = standaloneCall(kCallOn[path], 1,
+                                                      {arrays.dbl(K, 1), arrays.dbl(K, 3, table), arrays.scalar(B)});
+                EXPECT_EQ("mapmex:binSpread:badSize", result.identifier) << what;
+                EXPECT_NE(std::string::npos,
+                          result.message.find("entry (" + std::to_string(k + 1) + ", 2), counted from 1"))
+                    << what << ": " << result.message;
+            }
+            for (double count : fineCounts) {
+                std::vector<double> table = valid;
+                table[static_cast<std::size_t>(K) + k] = count;
+                EXPECT_TRUE(sameVerdicts(path, table, K, K, B, "a count below 1")) << simdPathName(path) << " " << k;
             }
         }
     }

@@ -166,9 +166,28 @@ TEST(GridReshapeGateway, RefusesCallsOutsideTheContract)
         {"source one short", {source, size(7, 1)}, "tooFewElements"},
         {"source empty", {arrays.dbl(0, 0), size(1, 1)}, "tooFewElements"},
     };
-    expectRefused(mexFunction, "gridReshape", cases);
+    expectRefused(mexFunction, "gridReshape", cases, {0, 1});
+    const std::vector<Refusal> twoOutputs = {
+        {"two outputs", {source, size(2, 3)}, "outputNotSupported"},
+        {"two outputs, no input", {}, "outputNotSupported"},
+    };
+    expectRefused(mexFunction, "gridReshape", twoOutputs, {2, 3});
     GatewayResult shortSource = standaloneCall(mexFunction, 1, {source, size(2.5, 4)});
     EXPECT_EQ("input 1 (source) has 6 elements; a 2-by-4 result needs 8", shortSource.message);
+    GatewayResult oneShort = standaloneCall(mexFunction, 1, {arrays.dbl(1, 1), size(1, 2)});
+    EXPECT_EQ("input 1 (source) has 1 element; a 1-by-2 result needs 2", oneShort.message);
+    GatewayResult two = standaloneCall(mexFunction, 2, {source, size(2, 3)});
+    EXPECT_EQ("returns at most 1 output (G); 2 were asked for", two.message);
+}
+
+TEST(GridReshapeGateway, ResultsBeyondTheAddressSpaceAreRefused)
+{
+    // 600000000 elements reach a 32-bit index but are 4.8 GB: a 32-bit host
+    // refuses them before anything exists; a 64-bit one finds the source short.
+    Arrays arrays;
+    const std::string expected = sizeof(std::size_t) < 8 ? "tooLarge" : "tooFewElements";
+    EXPECT_TRUE(refusedWith(mexFunction, 1, {arrays.dbl(2, 3), arrays.dbl(1, 2, {20000, 30000})},
+                            "mapmex:gridReshape:" + expected));
 }
 
 TEST(GridReshapeGateway, SizesOutsideThirtyTwoBitsAreRefusedInEitherPlace)

@@ -356,10 +356,14 @@ TEST(PairLinksGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
         std::vector<const mxArray*> inputs;
         const char* reason;
     };
+    // 65536 nodes have 2^32 pairs, which a 32-bit size_t holds as 0.
+    const mxArray* v65536 = arrays.dbl(65536, 1);
+    const mxArray* one = arrays.dbl(1, 1, {4.0});
+    mxArray* oneTarget = arrays.mutableDbl(1, 1, {-3.5});
     const Case cases[] = {
-        {"an output requested", 1, {v3, f9, target, rule}, "outputNotSupported"},
         {"two outputs requested", 2, {v3, f9, target, rule}, "outputNotSupported"},
-        {"an output and too few inputs", 1, {}, "outputNotSupported"},
+        {"two outputs and too few inputs", 2, {}, "outputNotSupported"},
+        {"65536 nodes, 1x1 factors and target", 0, {v65536, one, oneTarget, rule}, "tooLarge"},
         {"no input", 0, {}, "notEnoughInputs"},
         {"three inputs", 0, {v3, f9, target}, "notEnoughInputs"},
         {"single node values", 0, {of(mxSINGLE_CLASS), f9, target, rule}, "notRealDouble"},
@@ -374,10 +378,6 @@ TEST(PairLinksGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
         {"empty rule code", 0, {v3, f9, target, arrays.dbl(0, 0)}, "emptyParameter"},
         {"1x0 rule code", 0, {v3, f9, target, arrays.dbl(1, 0)}, "emptyParameter"},
         {"5 rows of node values, no columns", 0, {arrays.dbl(5, 0), f9, target, rule}, "tooFewElements"},
-        {"2^32 + 2 rows of node values, no columns",
-         0,
-         {arrays.keep(standaloneCreateArray(4294967298u, 0, mxDOUBLE_CLASS)), f9, target, rule},
-         "tooLarge"},
         {"46341 nodes", 0, {unbacked46341, f9, target, rule}, "tooLarge"},
         {"46340 nodes, a short factor matrix", 0, {unbacked46340, f9, target, rule}, "tooFewElements"},
         {"factors one short", 0, {v3, arrays.dbl(8, 1, std::vector<double>(8, 1.0)), target, rule},
@@ -387,10 +387,29 @@ TEST(PairLinksGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
         {"target one short, unknown rule", 0, {v3, f9, shortTarget, arrays.scalar(9)}, "tooFewElements"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, c.nlhs, c.inputs, std::string("mapmex:pairLinks:") + c.reason))
-            << c.what;
-        EXPECT_TRUE(sameBits(targetData, dataOf(target))) << c.what << ": the target changed";
-        EXPECT_TRUE(sameBits(std::vector<double>(8, 5.0), dataOf(shortTarget))) << c.what;
+        // The value form (one output) is refused alike.
+        for (int nlhs : c.nlhs == 0 ? std::vector<int>{0, 1} : std::vector<int>{c.nlhs}) {
+            EXPECT_TRUE(refusedWith(mexFunction, nlhs, c.inputs, std::string("mapmex:pairLinks:") + c.reason))
+                << c.what << ", nlhs " << nlhs;
+            EXPECT_TRUE(sameBits(targetData, dataOf(target))) << c.what << ": the target changed";
+            EXPECT_TRUE(sameBits(std::vector<double>(8, 5.0), dataOf(shortTarget))) << c.what;
+            EXPECT_EQ(bitsOf(-3.5), bitsOf(dataOf(oneTarget)[0])) << c.what;
+        }
+    }
+}
+
+TEST(PairLinksGateway, RefusesARowCountBeyondThirtyTwoBitsWithNoColumns)
+{
+    if (sizeof(std::size_t) < 8) {
+        GTEST_SKIP() << "a 4294967298-row array needs a 64-bit size_t";
+    }
+    Arrays arrays;
+    const uint64_t rows = 4294967298u;
+    const mxArray* values = arrays.keep(standaloneCreateArray(static_cast<std::size_t>(rows), 0, mxDOUBLE_CLASS));
+    const mxArray* f9 = arrays.dbl(3, 3);
+    for (int nlhs : {0, 1}) {
+        EXPECT_TRUE(refusedWith(mexFunction, nlhs, {values, f9, arrays.dbl(3, 3), arrays.scalar(1)},
+                                "mapmex:pairLinks:tooLarge"));
     }
 }
 
@@ -410,13 +429,142 @@ TEST(PairLinksGateway, RefusalMessagesNameTheArgumentAndTheNeed)
         {0,
          {arrays.dbl(5, 0), f9, f9, rule},
          "input 1 (node values) has 5 rows but 0 elements; each row is a node value"},
-        {1, {v3, f9, f9, rule}, "returns no output: it changes input 3 (target) in place; call it as a statement"},
+        {0,
+         {arrays.dbl(1, 0), f9, f9, rule},
+         "input 1 (node values) has 1 row but 0 elements; each row is a node value"},
+        {0, {v3, arrays.dbl(3, 3), arrays.dbl(0, 9), rule}, "input 3 (target) has 0 elements; 3 node values need 9"},
+        {0, {arrays.dbl(1, 1), f9, arrays.dbl(0, 1), rule}, "input 3 (target) has 0 elements; 1 node value needs 1"},
+        {2,
+         {v3, f9, f9, rule},
+         "returns at most 1 output (W, a changed copy of the target); 2 were asked for"},
+        {0,
+         {f9, arrays.dbl(3, 3), f9, rule},
+         "input 3 (target) shares data with input 1 (node values); weights written there would change values "
+         "still to be read"},
+        {0,
+         {v3, f9, arrays.keep(standaloneCreateArray(3, 3, mxINT32_CLASS)), rule},
+         "input 3 (target) must be a real full double array; got an int32 array"},
+        {0,
+         {v3, f9, arrays.keep(standaloneCreateArray(3, 3, mxUINT8_CLASS)), rule},
+         "input 3 (target) must be a real full double array; got a uint8 array"},
         {0, {v3, f9, f9, arrays.dbl(0, 1)}, "input 4 (rule code) is empty; its first element is needed"},
     };
     for (const auto& c : cases) {
         GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
         ASSERT_TRUE(result.refused);
         EXPECT_EQ(c.message, result.message);
+    }
+}
+
+TEST(PairLinksGateway, OneOutputReturnsAChangedCopyAndLeavesEveryInput)
+{
+    // The value form gives the bits the in-place form writes, in a new array
+    // of the target's shape; the target and every other input stay.
+    const std::vector<double> v = {2.0, -1.0, 0.5};
+    const std::vector<double> f = randomValues(9, 31);
+    std::vector<double> w0 = randomValues(12, 32);
+    w0[10] = nanWithPayload(0x5A5);
+    const struct {
+        double code;
+        int rule;  // 0: nothing written
+    } codes[] = {{1.0, 1}, {2.0, 2}, {3.0, 3}, {4.9, 4}, {0.0, 0}, {9.0, 0}, {kNaN, 0}};
+    for (const auto& c : codes) {
+        const double rule = c.code;
+        Arrays arrays;
+        const mxArray* values = arrays.dbl(3, 1, v);
+        const mxArray* factors = arrays.dbl(3, 3, f);
+        mxArray* target = arrays.mutableDbl(2, 6, w0);
+        const mxArray* code = arrays.scalar(rule);
+        Call value(mexFunction, 1, {values, factors, target, code});
+        ASSERT_FALSE(value.result.refused) << value.result.message;
+        const mxArray* copy = value.output(0);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(mxGetPr(copy), mxGetPr(target));
+        EXPECT_EQ(2u, mxGetM(copy));
+        EXPECT_EQ(6u, mxGetN(copy));
+        EXPECT_TRUE(sameBits(w0, dataOf(target))) << "rule " << rule << ": the target changed";
+        EXPECT_TRUE(sameBits(v, dataOf(values)));
+        EXPECT_TRUE(sameBits(f, dataOf(factors)));
+        // Elements past n*n and every element of a rule that writes nothing
+        // keep the target's values.
+        std::vector<double> expected = w0;
+        if (c.rule != 0) {
+            const std::vector<double> links = referenceLinks(v, f, c.rule);
+            std::copy(links.begin(), links.end(), expected.begin());
+        }
+        EXPECT_TRUE(sameBits(expected, dataOf(copy))) << "rule " << rule;
+        // The in-place form writes the same bits.
+        mxArray* inPlace = arrays.mutableDbl(2, 6, w0);
+        GatewayResult statement = standaloneCall(mexFunction, 0, {values, factors, inPlace, code});
+        ASSERT_FALSE(statement.refused);
+        EXPECT_TRUE(sameBits(dataOf(copy), dataOf(inPlace))) << "rule " << rule;
+    }
+}
+
+TEST(PairLinksGateway, OneOutputWithFactorsAndTargetOneArrayLeavesIt)
+{
+    const std::vector<double> v = {2.0, -1.0, 0.5};
+    const std::vector<double> f = randomValues(9, 99);
+    for (int rule = 1; rule <= 4; ++rule) {
+        Arrays arrays;
+        mxArray* both = arrays.mutableDbl(3, 3, f);
+        Call value(mexFunction, 1, {arrays.dbl(3, 1, v), both, both, arrays.scalar(rule)});
+        ASSERT_FALSE(value.result.refused) << value.result.message;
+        EXPECT_TRUE(sameBits(referenceLinks(v, f, rule), dataOf(value.output(0)))) << "rule " << rule;
+        EXPECT_TRUE(sameBits(f, dataOf(both))) << "rule " << rule;
+    }
+}
+
+TEST(PairLinksGateway, RefusesATargetSharingDataWithWhatIsRead)
+{
+    // Views into one buffer, as an interpreter's slices and reshapes make:
+    // X holds 4 + 9 + 9 + 4 elements.
+    Arrays arrays;
+    const std::vector<double> xData = randomValues(40, 8);
+    mxArray* x = arrays.mutableDbl(40, 1, xData);
+    auto view = [&](std::size_t offset, std::size_t rows, std::size_t cols) {
+        return arrays.keep(standaloneCreateView(x, offset, {rows, cols}));
+    };
+    const mxArray* v3 = arrays.dbl(3, 1, {1.0, 2.0, 3.0});
+    const mxArray* f9 = arrays.dbl(3, 3, randomValues(9, 9));
+    const mxArray* rule = arrays.scalar(2);
+    const std::vector<Refusal> refused = {
+        {"target is the node values", {view(0, 3, 1), f9, view(0, 3, 3), rule}, "sharedData"},
+        {"target starts inside the node values", {view(0, 3, 1), f9, view(2, 3, 3), rule}, "sharedData"},
+        {"node values start at the target's last element", {view(8, 3, 1), f9, view(0, 3, 3), rule},
+         "sharedData"},
+        {"target one element after the factors' start", {v3, view(0, 3, 3), view(1, 3, 3), rule}, "sharedData"},
+        {"target ends at the factors' first element", {v3, view(8, 3, 3), view(0, 3, 3), rule}, "sharedData"},
+        {"factors inside a larger target", {v3, view(4, 3, 3), view(0, 5, 5), rule}, "sharedData"},
+        {"target's tail past n*n under the values", {view(20, 3, 1), f9, view(11, 10, 1), rule}, "sharedData"},
+    };
+    expectRefused(mexFunction, "pairLinks", refused, {0, 1});
+    EXPECT_TRUE(sameBits(xData, dataOf(x))) << "a refused call wrote";
+
+    // Adjacent, not overlapping; and factors and target as the very same
+    // data, which is defined element by element.
+    const std::vector<double> v = {1.5, -2.0, 4.0};
+    std::vector<double> expected = xData;
+    const std::vector<double> f(xData.begin() + 3, xData.begin() + 12);
+    const std::vector<double> links = referenceLinks(v, f, 2);
+    std::copy(links.begin(), links.end(), expected.begin() + 12);
+    {
+        // values x(0:3) are replaced by v first, so the run is fully known.
+        std::copy(v.begin(), v.end(), mxGetPr(x));
+        std::copy(v.begin(), v.end(), expected.begin());
+        GatewayResult adjacent = standaloneCall(mexFunction, 0, {view(0, 3, 1), view(3, 3, 3), view(12, 3, 3), rule});
+        ASSERT_FALSE(adjacent.refused) << adjacent.message;
+        EXPECT_TRUE(sameBits(expected, dataOf(x)));
+    }
+    {
+        const std::vector<double> before = dataOf(x);
+        const std::vector<double> g(before.begin() + 21, before.begin() + 30);
+        std::vector<double> after = before;
+        const std::vector<double> same = referenceLinks(v, g, 2);
+        std::copy(same.begin(), same.end(), after.begin() + 21);
+        GatewayResult shared = standaloneCall(mexFunction, 0, {view(0, 3, 1), view(21, 3, 3), view(21, 9, 1), rule});
+        ASSERT_FALSE(shared.refused) << shared.message;
+        EXPECT_TRUE(sameBits(after, dataOf(x)));
     }
 }
 

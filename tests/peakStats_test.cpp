@@ -286,8 +286,43 @@ TEST(PeakStatsGateway, RefusesCallsOutsideTheContract)
         {"char threshold", {map, arrays.keep(standaloneCreateArray(1, 1, mxCHAR_CLASS))}, "notRealDouble"},
         {"complex threshold", {map, arrays.keep(standaloneCreateArray(1, 1, mxDOUBLE_CLASS, mxCOMPLEX))},
          "notRealDouble"},
+        {"3x3x2 map", {arrays.keep(standaloneCreateDoubleDims({3, 3, 2})), threshold}, "notMatrix"},
+        {"5x5x1x2 map", {arrays.keep(standaloneCreateDoubleDims({5, 5, 1, 2})), threshold}, "notMatrix"},
     };
-    expectRefused(mexFunction, "peakStats", cases, {1, 3});
+    expectRefused(mexFunction, "peakStats", cases, {0, 1, 3});
+    const std::vector<Refusal> fourOutputs = {
+        {"four outputs", {map, threshold}, "outputNotSupported"},
+        {"four outputs, no input", {}, "outputNotSupported"},
+    };
+    expectRefused(mexFunction, "peakStats", fourOutputs, {4, 5});
+}
+
+TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
+{
+    Arrays arrays;
+    const mxArray* threshold = arrays.scalar(0.5);
+    const struct {
+        int nlhs;
+        std::vector<const mxArray*> inputs;
+        const char* message;
+    } cases[] = {
+        {3,
+         {arrays.keep(standaloneCreateDoubleDims({286, 489, 3}, {}, false)), threshold},
+         "input 1 (map) is 286x489x3; pass one page at a time: for p = 1:size(A, 3), [m(p), n(p), s(p)] = "
+         "peakStats(A(:, :, p), t); end"},
+        {4, {arrays.dbl(3, 3), threshold}, "returns at most 3 outputs (mean, count, sum); 4 were asked for"},
+        {1,
+         {arrays.keep(standaloneCreateArray(3, 3, mxUINT32_CLASS)), threshold},
+         "input 1 (map) must be a real full double array; got a uint32 array"},
+        {1,
+         {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, true, 2)), threshold},
+         "input 1 (map) must be a real full double array; got a sparse double array"},
+    };
+    for (const auto& c : cases) {
+        GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
+        ASSERT_TRUE(result.refused);
+        EXPECT_EQ(c.message, result.message);
+    }
 }
 
 // ---- Fast paths ------------------------------------------------------------------

@@ -403,8 +403,82 @@ TEST(PyrHalveGateway, RefusesCallsOutsideTheContract)
          {arrays.keep(standaloneCreateArray(65536, 32768, mxDOUBLE_CLASS, mxREAL, false, 0, false))},
          "tooLarge"},
         {"0 x 2^31", {arrays.keep(standaloneCreateArray(0, 2147483648u, mxDOUBLE_CLASS))}, "tooLarge"},
+        {"12x12x3", {arrays.keep(standaloneCreateDoubleDims({12, 12, 3}))}, "notMatrix"},
+        {"4x5x2, small pages", {arrays.keep(standaloneCreateDoubleDims({4, 5, 2}))}, "notMatrix"},
+        {"12x1x3", {arrays.keep(standaloneCreateDoubleDims({12, 1, 3}))}, "notMatrix"},
+        {"0x5x3, empty pages", {arrays.keep(standaloneCreateDoubleDims({0, 5, 3}))}, "notMatrix"},
+        {"12x12x1x2", {arrays.keep(standaloneCreateDoubleDims({12, 12, 1, 2}))}, "notMatrix"},
+        {"2^31 elements in pages",
+         {arrays.keep(standaloneCreateDoubleDims({65536, 16384, 2}, {}, false))},
+         "tooLarge"},
     };
-    expectRefused(mexFunction, "pyrHalve", cases);
+    expectRefused(mexFunction, "pyrHalve", cases, {0, 1});
+    // The output count comes first: nothing is read for a call asking for two.
+    const std::vector<Refusal> twoOutputs = {
+        {"two outputs", {arrays.dbl(12, 12)}, "outputNotSupported"},
+        {"two outputs, no input", {}, "outputNotSupported"},
+        {"two outputs, 12x12x3", {arrays.keep(standaloneCreateDoubleDims({12, 12, 3}))}, "outputNotSupported"},
+    };
+    expectRefused(mexFunction, "pyrHalve", twoOutputs, {2, 3});
+}
+
+TEST(PyrHalveGateway, RefusalsShowTheShapeAndTheLoopOverPages)
+{
+    Arrays arrays;
+    const struct {
+        int nlhs;
+        std::vector<const mxArray*> inputs;
+        const char* message;
+    } cases[] = {
+        {1,
+         {arrays.keep(standaloneCreateDoubleDims({286, 489, 3}, {}, false))},
+         "input 1 (image) is 286x489x3; pass one page at a time: for p = 1:size(A, 3), B(:, :, p) = "
+         "pyrHalve(A(:, :, p)); end"},
+        {0,
+         {arrays.keep(standaloneCreateDoubleDims({20, 30, 4, 5}, {}, false))},
+         "input 1 (image) is 20x30x4x5; pass one page at a time: for p = 1:size(A, 3) * size(A, 4), B(:, :, p) = "
+         "pyrHalve(A(:, :, p)); end"},
+        {2, {arrays.dbl(12, 12)}, "returns at most 1 output (B); 2 were asked for"},
+        {1,
+         {arrays.keep(standaloneCreateArray(12, 12, mxINT16_CLASS))},
+         "input 1 (image) must be a real full double array; got an int16 array"},
+        {1,
+         {arrays.keep(standaloneCreateArray(12, 12, mxDOUBLE_CLASS, mxCOMPLEX))},
+         "input 1 (image) must be a real full double array; got a complex double array"},
+    };
+    for (const auto& c : cases) {
+        GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
+        ASSERT_TRUE(result.refused);
+        EXPECT_EQ(c.message, result.message);
+    }
+}
+
+TEST(PyrHalveGateway, TrailingSingletonPagesAreAMatrix)
+{
+    // 13x12x1 is 13x12: the host drops trailing singletons, and so does the read.
+    Arrays arrays;
+    const std::vector<double> values = randomValues(13 * 12, 14);
+    Call flat(mexFunction, 1, {arrays.dbl(13, 12, values)});
+    Call paged(mexFunction, 1, {arrays.keep(standaloneCreateDoubleDims({13, 12, 1}, values))});
+    ASSERT_FALSE(paged.result.refused) << paged.result.message;
+    EXPECT_TRUE(sameBits(dataOf(flat.output(0)), dataOf(paged.output(0))));
+}
+
+TEST(PyrHalveGateway, WorkingBlocksBeyondTheAddressSpaceAreRefused)
+{
+    // 40000x40000: 1.6e9 elements, which a 32-bit index reaches, but 6.4 GB
+    // of single-precision working memory. A 32-bit size_t would wrap the
+    // byte counts, so a 32-bit host refuses the call before anything
+    // exists; a 64-bit one goes on and meets the host's own memory limit
+    // when the 20000x20000 result is created.
+    Arrays arrays;
+    const mxArray* image = arrays.keep(standaloneCreateArray(40000, 40000, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    const std::string expected = sizeof(std::size_t) < 8 ? "mapmex:pyrHalve:tooLarge" : kHostOutOfMemory;
+    EXPECT_TRUE(refusedWith(mexFunction, 1, {image}, expected));
+    // Below 11 columns the image is copied: 2^31 - 1 doubles are 16 GiB.
+    const mxArray* narrow =
+        arrays.keep(standaloneCreateArray(214748364, 10, mxDOUBLE_CLASS, mxREAL, false, 0, false));
+    EXPECT_TRUE(refusedWith(mexFunction, 1, {narrow}, expected));
 }
 
 // ---- Fast paths ----------------------------------------------------------------

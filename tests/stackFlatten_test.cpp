@@ -350,7 +350,26 @@ TEST(StackFlattenGateway, RefusesCallsOutsideTheContract)
         {"stack one element short", {arrays.dbl(11, 1, numberedStack(11)), table}, "tooFewElements"},
         {"empty stack", {arrays.dbl(0, 0), sizes({{1, 1}})}, "tooFewElements"},
     };
-    expectRefused(mexFunction, "stackFlatten", cases);
+    expectRefused(mexFunction, "stackFlatten", cases, {0, 1});
+    const std::vector<Refusal> twoOutputs = {
+        {"two outputs", {stack12, table}, "outputNotSupported"},
+        {"two outputs, no input", {}, "outputNotSupported"},
+    };
+    expectRefused(mexFunction, "stackFlatten", twoOutputs, {2, 3});
+}
+
+TEST(StackFlattenGateway, ResultsBeyondTheAddressSpaceAreRefused)
+{
+    // Two 20000x15000 maps are 600000000 elements, 4.8 GB: a 32-bit host
+    // refuses them before anything exists; a 64-bit one finds the stack short.
+    Arrays arrays;
+    const std::string expected = sizeof(std::size_t) < 8 ? "tooLarge" : "tooFewElements";
+    EXPECT_TRUE(refusedWith(mexFunction, 1, {arrays.dbl(2, 3), arrays.dbl(2, 2, {20000, 20000, 15000, 15000})},
+                            "mapmex:stackFlatten:" + expected));
+    GatewayResult oneShort = standaloneCall(mexFunction, 1, {arrays.dbl(1, 1), arrays.dbl(1, 2, {1, 2})});
+    EXPECT_EQ("input 1 (stack) has 1 element; 1 slot of 2 elements needs 2", oneShort.message);
+    GatewayResult shortTable = standaloneCall(mexFunction, 1, {arrays.dbl(1, 1), arrays.dbl(1, 1, {1})});
+    EXPECT_EQ("input 2 (size table) has 1 element; its 1 row needs two columns, 2 elements", shortTable.message);
 }
 
 TEST(StackFlattenGateway, RefusalsNameTheEntryCountedFromOne)

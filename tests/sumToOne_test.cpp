@@ -176,9 +176,9 @@ TEST(SumToOneGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
         const char* reason;
     };
     const Case cases[] = {
-        {"an output requested", 1, {matrix}, "outputNotSupported"},
+        {"two outputs requested", 2, {matrix}, "outputNotSupported"},
         {"three outputs requested", 3, {matrix}, "outputNotSupported"},
-        {"an output and no input", 1, {}, "outputNotSupported"},
+        {"two outputs and no input", 2, {}, "outputNotSupported"},
         {"no input", 0, {}, "notEnoughInputs"},
         {"single", 0, {of(mxSINGLE_CLASS)}, "notRealDouble"},
         {"int32", 0, {of(mxINT32_CLASS)}, "notRealDouble"},
@@ -192,15 +192,78 @@ TEST(SumToOneGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
          0,
          {arrays.keep(standaloneCreateArray(65536, 32768, mxDOUBLE_CLASS, mxREAL, false, 0, false))},
          "tooLarge"},
-        {"2^32 + 2 rows, no columns", 0, {arrays.keep(standaloneCreateArray(4294967298u, 0, mxDOUBLE_CLASS))},
+        {"2^31 elements in three dimensions",
+         0,
+         {arrays.keep(standaloneCreateDoubleDims({1024, 1024, 2048}, {}, false))},
          "tooLarge"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(refusedWith(mexFunction, c.nlhs, c.inputs, std::string("mapmex:sumToOne:") + c.reason)) << c.what;
-        EXPECT_TRUE(sameBits(data, dataOf(matrix))) << c.what << ": the matrix changed";
+        // The value form (one output) is refused alike.
+        for (int nlhs : c.nlhs == 0 ? std::vector<int>{0, 1} : std::vector<int>{c.nlhs}) {
+            EXPECT_TRUE(refusedWith(mexFunction, nlhs, c.inputs, std::string("mapmex:sumToOne:") + c.reason))
+                << c.what << ", nlhs " << nlhs;
+            EXPECT_TRUE(sameBits(data, dataOf(matrix))) << c.what << ": the matrix changed";
+        }
     }
-    GatewayResult result = standaloneCall(mexFunction, 1, {matrix});
-    EXPECT_EQ("returns no output: it changes input 1 in place; call it as a statement", result.message);
+    GatewayResult result = standaloneCall(mexFunction, 2, {matrix});
+    EXPECT_EQ("returns at most 1 output (B, a scaled copy of A); 2 were asked for", result.message);
+    result = standaloneCall(mexFunction, 0, {of(mxINT8_CLASS)});
+    EXPECT_EQ("input 1 (matrix) must be a real full double array; got an int8 array", result.message);
+}
+
+TEST(SumToOneGateway, RefusesARowCountBeyondThirtyTwoBitsWithNoColumns)
+{
+    if (sizeof(std::size_t) < 8) {
+        GTEST_SKIP() << "a 4294967298-row array needs a 64-bit size_t";
+    }
+    Arrays arrays;
+    const uint64_t rows = 4294967298u;
+    const mxArray* matrix = arrays.keep(standaloneCreateArray(static_cast<std::size_t>(rows), 0, mxDOUBLE_CLASS));
+    for (int nlhs : {0, 1}) {
+        EXPECT_TRUE(refusedWith(mexFunction, nlhs, {matrix}, "mapmex:sumToOne:tooLarge"));
+    }
+}
+
+TEST(SumToOneGateway, OneOutputReturnsAScaledCopyAndLeavesTheInput)
+{
+    // Any shape, N-D included: the copy keeps A's dimensions and holds the
+    // bits the in-place form writes; A and a view sharing its data stay.
+    const std::vector<std::vector<std::size_t>> shapes = {{5, 4}, {1, 6}, {6, 1}, {3, 2, 4}, {2, 3, 1, 2}, {0, 3},
+                                                          {3, 0}, {2, 0, 3}};
+    uint32_t seed = 60;
+    for (const auto& dims : shapes) {
+        std::size_t count = 1;
+        for (std::size_t d : dims) {
+            count *= d;
+        }
+        std::vector<double> a = randomValues(count, ++seed, -10.0, 10.0);
+        if (count > 3) {
+            a[1] = kNaN;
+            a[2] = -0.0;
+        }
+        const std::size_t M = dims[0];
+        const std::size_t N = M == 0 ? 0 : count / M;
+        Arrays arrays;
+        mxArray* matrix = standaloneCreateDoubleDims(dims, a);
+        arrays.owned.push_back(matrix);
+        const mxArray* sharing = arrays.keep(standaloneCreateView(matrix, 0, dims));
+        Call value(mexFunction, 1, {matrix});
+        ASSERT_FALSE(value.result.refused) << value.result.message;
+        const mxArray* copy = value.output(0);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(mxGetPr(copy), mxGetPr(matrix));
+        ASSERT_EQ(mxGetNumberOfDimensions(matrix), mxGetNumberOfDimensions(copy));
+        for (std::size_t d = 0; d < mxGetNumberOfDimensions(matrix); ++d) {
+            EXPECT_EQ(mxGetDimensions(matrix)[d], mxGetDimensions(copy)[d]) << "dimension " << d;
+        }
+        EXPECT_TRUE(sameBits(a, dataOf(matrix))) << "the input changed";
+        EXPECT_TRUE(sameBits(a, dataOf(sharing))) << "data shared with the input changed";
+        EXPECT_TRUE(sameBits(referenceScaled(a, static_cast<int>(M), static_cast<int>(N)), dataOf(copy)));
+        GatewayResult statement = standaloneCall(mexFunction, 0, {matrix});
+        ASSERT_FALSE(statement.refused) << statement.message;
+        EXPECT_TRUE(sameBits(dataOf(copy), dataOf(matrix))) << "the in-place bits differ";
+        EXPECT_TRUE(sameBits(dataOf(matrix), dataOf(sharing))) << "in place, every sharer sees the change";
+    }
 }
 
 // ---- Fast paths ----------------------------------------------------------------

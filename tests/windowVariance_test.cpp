@@ -292,8 +292,46 @@ TEST(WindowVarianceGateway, RefusesCallsOutsideTheContract)
         {"complex width", {image, arrays.keep(standaloneCreateArray(1, 1, mxDOUBLE_CLASS, mxCOMPLEX))},
          "notRealDouble"},
         {"cell width", {image, arrays.keep(standaloneCreateArray(1, 1, mxCELL_CLASS))}, "notRealDouble"},
+        {"3x3x3 image", {arrays.keep(standaloneCreateDoubleDims({3, 3, 3})), width}, "notMatrix"},
+        {"1x1x2 image", {arrays.keep(standaloneCreateDoubleDims({1, 1, 2})), width}, "notMatrix"},
+        {"3x0x2 image", {arrays.keep(standaloneCreateDoubleDims({3, 0, 2})), width}, "notMatrix"},
+        {"3x3x3 image, empty width", {arrays.keep(standaloneCreateDoubleDims({3, 3, 3})), arrays.dbl(0, 0)},
+         "notMatrix"},
     };
-    expectRefused(mexFunction, "windowVariance", cases);
+    expectRefused(mexFunction, "windowVariance", cases, {0, 1});
+    const std::vector<Refusal> twoOutputs = {
+        {"two outputs", {image, width}, "outputNotSupported"},
+        {"two outputs, no input", {}, "outputNotSupported"},
+    };
+    expectRefused(mexFunction, "windowVariance", twoOutputs, {2, 4});
+}
+
+TEST(WindowVarianceGateway, RefusalsShowTheShapeAndTheLoopOverPages)
+{
+    Arrays arrays;
+    const mxArray* width = arrays.scalar(5.0);
+    const struct {
+        int nlhs;
+        std::vector<const mxArray*> inputs;
+        const char* message;
+    } cases[] = {
+        {1,
+         {arrays.keep(standaloneCreateDoubleDims({286, 489, 3}, {}, false)), width},
+         "input 1 (image) is 286x489x3; pass one page at a time: for p = 1:size(A, 3), V(:, :, p) = "
+         "windowVariance(A(:, :, p), w); end"},
+        {2, {arrays.dbl(3, 3), width}, "returns at most 1 output (V); 2 were asked for"},
+        {1,
+         {arrays.dbl(3, 3), arrays.keep(standaloneCreateArray(1, 1, mxINT64_CLASS))},
+         "input 2 (width) must be a real full double array; got an int64 array"},
+        {1,
+         {arrays.dbl(3, 3), arrays.keep(standaloneCreateArray(1, 1, mxLOGICAL_CLASS))},
+         "input 2 (width) must be a real full double array; got a logical array"},
+    };
+    for (const auto& c : cases) {
+        GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
+        ASSERT_TRUE(result.refused);
+        EXPECT_EQ(c.message, result.message);
+    }
 }
 
 // ---- Fast paths ------------------------------------------------------------------

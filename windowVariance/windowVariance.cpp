@@ -456,14 +456,17 @@ using namespace mapmex;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    (void)nlhs;
     static const char kName[] = "windowVariance";
-    if (!checkInputCount(nrhs, 2, kName, "V = windowVariance(A, w)") ||
-        !checkRealDouble(prhs[0], 1, "image", kName) || !checkScalarParameter(prhs[1], 2, "width", kName)) {
+    if (!checkOutputCount(nlhs, 1, kName, "V") || !checkInputCount(nrhs, 2, kName, "V = windowVariance(A, w)") ||
+        !checkRealDouble(prhs[0], 1, "image", kName) ||
+        !checkMatrix(prhs[0], 1, "image", kName, "V(:, :, p) = windowVariance(A(:, :, p), w)") ||
+        !checkScalarParameter(prhs[1], 2, "width", kName)) {
         return;
     }
     const mxArray* image = prhs[0];
     const double* input = mxGetPr(image);
+    // checkRealDouble has bounded both counts by 2147483647 and their product
+    // by 2147483647, so M*N*sizeof(double) is the size of an existing input.
     const int N = static_cast<int>(mxGetN(image));
     const int M = static_cast<int>(mxGetM(image));
 

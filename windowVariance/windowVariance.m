@@ -25,7 +25,10 @@
 %   each element depend only on the values in its own window, never on the
 %   rest of the image.
 %
-%   A is only read. Both inputs must be real, full double arrays.
+%   A is only read. Both inputs must be real, full double arrays, and A a
+%   matrix: an image with pages (an RGB image, M-by-N-by-3) is refused,
+%   not read as M-by-3N. Take it one page at a time:
+%      for p = 1:size(A, 3), V(:, :, p) = windowVariance(A(:, :, p), w); end
 %
 %   Example:
 %      V = windowVariance([1 2 3; 4 5 6; 7 8 9], 3);

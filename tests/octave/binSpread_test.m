@@ -91,3 +91,21 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("binSpread");
+
+%!test  # a bin count that does not truncate to 32 bits is refused, not dropped from the totals
+%! try
+%!   binSpread([4; 6], [0 1e10 0 1 0; 0 3 1 2 3], 5);
+%!   error('the call was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:binSpread:badSize');
+%!   assert(! isempty(strfind(err.message, 'input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds 10000000000')));
+%! end
+%! % Counts below 1 still add nothing; -2^31 truncates and is one of them.
+%! assert(binSpread([4; 6; 8], [0 2 0 1; 0 -2^31 0 0; 0 0.5 0 0], 2), [2; 2]);
+
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 NaN 0; 0 1 1], 2)
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 1 0; 0 Inf 1], 2)
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 -Inf 0; 0 1 1], 2)
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 2^31 0; 0 1 1], 2)
+%!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 -2^31-1 0; 0 1 1], 2)
+%!error id=mapmex:binSpread:outputNotSupported [t, u] = binSpread([4; 6], [0 1 0; 0 1 1], 2)

@@ -60,3 +60,6 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("gridReshape");
+
+%!error id=mapmex:gridReshape:outputNotSupported [G, H] = gridReshape(1:6, [2 3])
+%!error id=mapmex:gridReshape:outputNotSupported [G, H] = gridReshape()

@@ -23,13 +23,13 @@
 %!test  # every input in every other class, complex or sparse
 %! sweep_calls('pairLinks', @stillWorks, every_class_in(@goodCall, 0));
 
-%!test  # outputs requested, missing inputs and empty rule codes
+%!test  # more than one output, missing inputs and empty rule codes
 %! sweep_calls('pairLinks', @stillWorks, {
-%!   'outputNotSupported', 1, @() {}                                  % before the count
-%!   'outputNotSupported', 1, @goodCall
+%!   'outputNotSupported', 2, @() {}                                  % before the count
 %!   'outputNotSupported', 2, @goodCall
-%!   'outputNotSupported', 1, @() {single([2; -3]), [1 2; 3 4], 5 * ones(2), 1}
-%!   'outputNotSupported', 1, @() {[2; -3], [1 2; 3 4], 5 * ones(1, 3), 1}
+%!   'outputNotSupported', 3, @goodCall
+%!   'outputNotSupported', 2, @() {single([2; -3]), [1 2; 3 4], 5 * ones(2), 1}
+%!   'outputNotSupported', 2, @() {[2; -3], [1 2; 3 4], 5 * ones(1, 3), 1}
 %!   'notEnoughInputs',    0, @() {}
 %!   'notEnoughInputs',    0, @() {[2; -3]}
 %!   'notEnoughInputs',    0, @() {[2; -3], [1 2; 3 4]}
@@ -57,4 +57,34 @@
 %!   'tooLarge',           0, @() {zeros(2^32 + 2, 0), [1 2; 3 4], 5 * ones(2), 1}  % low 32 bits: 2 rows
 %!   'tooLarge',           0, @() {[2; -3], [1 2; 3 4], zeros(0, 2^31), 1}
 %!   'tooLarge',           0, @() {[2; -3], [1 2; 3 4], 5 * ones(2), zeros(2^31, 0)}
+%!   'tooLarge',           0, @() {zeros(65536, 1), 1, 1, 1}                 % 2^32 pairs: 0 in 32 bits
+%! });
+
+%!test  # the value form (one output) is refused alike, and changes no input
+%! sweep_calls('pairLinks', @stillWorks, every_class_in(@goodCall, 1));
+%! sweep_calls('pairLinks', @stillWorks, {
+%!   'notEnoughInputs',    1, @() {[2; -3], [1 2; 3 4], 5 * ones(2)}
+%!   'emptyParameter',     1, @() {[2; -3], [1 2; 3 4], 5 * ones(2), []}
+%!   'tooFewElements',     1, @() {[2; -3], [1 2; 3 4], 5 * ones(1, 3), 1}
+%!   'tooFewElements',     1, @() {[2; -3], [1 2; 3 4], 5 * ones(1, 3), NaN}
+%!   'tooLarge',           1, @() {zeros(46341, 1), [1 2; 3 4], 5 * ones(2), 1}
+%!   'tooLarge',           1, @() {zeros(65536, 1), 1, 1, 1}
+%! });
+
+%!function args = sharing(which)
+%!  % One buffer X: contiguous ranges of it and their reshapes share its data.
+%!  X = [2; -3; 1; 2; 3; 4; 5; 5; 5];
+%!  if which == 0
+%!    args = {X(1:2), [1 2; 3 4], reshape(X(2:5), 2, 2), 1};   % target over value 2
+%!  else
+%!    args = {[2; -3], reshape(X(3:6), 2, 2), reshape(X(4:7), 2, 2), 1};  % factors and target offset by one
+%!  end
+%!endfunction
+
+%!test  # targets that share data with the node values or the factors
+%! sweep_calls('pairLinks', @stillWorks, {
+%!   'sharedData',         0, @() sharing(0)
+%!   'sharedData',         1, @() sharing(0)
+%!   'sharedData',         0, @() sharing(1)
+%!   'sharedData',         1, @() sharing(1)
 %! });

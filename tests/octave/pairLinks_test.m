@@ -149,8 +149,8 @@
 %!   end
 %! end
 %! try
-%!   x = pairLinks(vr, Fr, W, 1);
-%!   error('the call with an output was not refused');
+%!   [x, y] = pairLinks(vr, Fr, W, 1);
+%!   error('the call with two outputs was not refused');
 %! catch err
 %!   assert(err.identifier, 'mapmex:pairLinks:outputNotSupported');
 %! end
@@ -163,7 +163,8 @@
 %! assert(! isempty(strfind(text, 'Weights of all ordered node pairs, written in place')));
 %! assert(! isempty(strfind(text, 'changes W in place')));
 
-%!error id=mapmex:pairLinks:outputNotSupported x = pairLinks([1; 2], ones(2), zeros(2), 1);
+%!error id=mapmex:pairLinks:outputNotSupported [x, y] = pairLinks([1; 2], ones(2), zeros(2), 1);
+%!error id=mapmex:pairLinks:outputNotSupported [x, y] = pairLinks();
 %!error id=mapmex:pairLinks:notEnoughInputs pairLinks()
 %!error id=mapmex:pairLinks:notEnoughInputs pairLinks([1; 2], ones(2), zeros(2))
 %!error id=mapmex:pairLinks:notRealDouble pairLinks(single([1; 2]), ones(2), zeros(2), 1)
@@ -180,6 +181,70 @@
 %!error id=mapmex:pairLinks:tooFewElements pairLinks([1; 2; 3], ones(3), zeros(1, 8), 1)
 %!error id=mapmex:pairLinks:tooFewElements pairLinks([1; 2; 3], ones(3), zeros(1, 8), 7)
 %!error id=mapmex:pairLinks:tooLarge pairLinks(zeros(46341, 1), 1, 1, 1)
+%!error id=mapmex:pairLinks:tooLarge pairLinks(zeros(65536, 1), 1, 1, 1)
+%!error id=mapmex:pairLinks:tooLarge W = pairLinks(zeros(65536, 1), 1, 1, 1);
+
+%!test  # one output: a changed copy of the target, the same bits as in place; no input changes
+%! vr = [2.5; -3; 0; 7];
+%! Fr = reshape(mod((1:16) * 3.1, 7) - 3, 4, 4);
+%! for rule = {1, 2, 3, 4.9, 0, 9, NaN}
+%!   W0 = reshape(-(1:18), 3, 6);     % 18 elements: those past 16 are not written
+%!   B = W0;                          % shares W0's data
+%!   W = pairLinks(vr, Fr, W0, rule{1});
+%!   assert(size(W), [3 6]);
+%!   assert(W0, reshape(-(1:18), 3, 6));
+%!   assert(B, reshape(-(1:18), 3, 6));
+%!   assert(vr, [2.5; -3; 0; 7]);
+%!   assert(Fr, reshape(mod((1:16) * 3.1, 7) - 3, 4, 4));
+%!   pairLinks(vr, Fr, W0, rule{1});  % now in place
+%!   assert_same_bits(W, W0);
+%!   assert_same_bits(B, W0);
+%!   assert(W(17:18), [-17 -18]);
+%! end
+%! W0 = 5 * ones(4);
+%! assert(pairLinks(vr, Fr, W0, 7), 5 * ones(4));  % a rule that writes nothing returns the copy
+
+%!test  # one output, factors and target one array: the array stays
+%! vr = [1.5; -2; 4; 0.25];
+%! for rule = 1:4
+%!   F = magic(4) / 3;
+%!   W = pairLinks(vr, F, F, rule);
+%!   assert(F, magic(4) / 3);
+%!   assert_same_bits(W, linksByRule(vr, magic(4) / 3, rule));
+%! end
+
+%!test  # a target sharing data with what is read is refused, in either form; X stays
+%! % In Octave a contiguous range of X and its reshape share X's data.
+%! X = rand(4097, 1);
+%! X0 = X + 0;                        % a copy with data of its own
+%! F = reshape(X(1:4096), 64, 64);
+%! W = reshape(X(2:4097), 64, 64);    % X's data from its second element on
+%! v = rand(64, 1);
+%! for form = 0:1
+%!   try
+%!     if form == 0
+%!       pairLinks(v, F, W, 2);
+%!     else
+%!       W1 = pairLinks(v, F, W, 2);
+%!     end
+%!     error('the call was not refused');
+%!   catch err
+%!     assert(err.identifier, 'mapmex:pairLinks:sharedData');
+%!     assert(! isempty(strfind(err.message, 'input 3 (target) overlaps input 2 (factor matrix)')));
+%!   end
+%!   assert(isequal(X, X0));
+%! end
+%! try
+%!   pairLinks(X(1:64), rand(64), W, 2);  % the node values inside the target
+%!   error('the call was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:pairLinks:sharedData');
+%! end
+%! assert(isequal(X, X0));
+%! % The very same data as factors and target stays allowed, and writes X.
+%! pairLinks(v, W, W, 2);
+%! assert(! isequal(X, X0));
+%! assert(X(1), X0(1));
 
 %!test  # after every refusal Octave goes on and the module still works
 %! for bad = {{}, {[1; 2], ones(2), zeros(2)}, {single(1), 1, 1, 1}, {[1; 2], 1, 1, 1}, {1, 1, 1, []}}

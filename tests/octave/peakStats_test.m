@@ -113,3 +113,21 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("peakStats");
+
+%!test  # a map with pages is refused; the loop the message shows takes each page
+%! A = ones(3, 3, 2); A(2, 2, 1) = 5; A(2, 2, 2) = 7;
+%! try
+%!   peakStats(A, 2);
+%!   error('the call was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:peakStats:notMatrix');
+%!   assert(! isempty(strfind(err.message, 'input 1 (map) is 3x3x2; pass one page at a time: for p = 1:size(A, 3), [m(p), n(p), s(p)] = peakStats(A(:, :, p), t); end')));
+%! end
+%! t = 2;
+%! for p = 1:size(A, 3), [m(p), n(p), s(p)] = peakStats(A(:, :, p), t); end
+%! assert([m; n; s], [5 7; 1 1; 5 7]);
+
+%!error id=mapmex:peakStats:notMatrix peakStats(zeros(3, 3, 2), 0)
+%!error id=mapmex:peakStats:notMatrix [m, n, s] = peakStats(zeros(5, 5, 1, 2), 0)
+%!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats(zeros(3), 0)
+%!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats()

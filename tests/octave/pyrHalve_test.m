@@ -76,3 +76,24 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("pyrHalve");
+
+%!test  # an image with pages is refused; the loop the message shows halves each page
+%! A = reshape(mod((1:24 * 26 * 3) * 0.37, 1), 24, 26, 3);
+%! try
+%!   pyrHalve(A);
+%!   error('the call was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:pyrHalve:notMatrix');
+%!   assert(! isempty(strfind(err.message, 'input 1 (image) is 24x26x3; pass one page at a time: for p = 1:size(A, 3), B(:, :, p) = pyrHalve(A(:, :, p)); end')));
+%! end
+%! for p = 1:size(A, 3), B(:, :, p) = pyrHalve(A(:, :, p)); end
+%! assert(size(B), [12 13 3]);
+%! assert_same_bits(B(:, :, 2), pyrHalve(A(:, :, 2)));
+%! assert_same_bits(pyrHalve(A(:, :, 1)), pyrHalve(reshape(A(:, :, 1), 24, 26, 1)));  % a trailing 1 is no page
+
+%!error id=mapmex:pyrHalve:notMatrix pyrHalve(zeros(12, 12, 3))
+%!error id=mapmex:pyrHalve:notMatrix pyrHalve(zeros(4, 5, 2))
+%!error id=mapmex:pyrHalve:notMatrix pyrHalve(zeros(0, 5, 3))
+%!error id=mapmex:pyrHalve:notMatrix pyrHalve(zeros(12, 12, 1, 2))
+%!error id=mapmex:pyrHalve:outputNotSupported [B, C] = pyrHalve(zeros(12))
+%!error id=mapmex:pyrHalve:outputNotSupported [B, C] = pyrHalve()

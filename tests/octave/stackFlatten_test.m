@@ -85,3 +85,6 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("stackFlatten");
+
+%!error id=mapmex:stackFlatten:outputNotSupported [v, w] = stackFlatten(1:12, [3 2; 2 2])
+%!error id=mapmex:stackFlatten:outputNotSupported [v, w] = stackFlatten()

@@ -23,14 +23,14 @@
 %!test  # the matrix in every other class, complex or sparse
 %! sweep_calls('sumToOne', @stillWorks, every_class_in(@goodCall, 0));
 
-%!test  # outputs requested, no input, other classes and sides beyond 32 bits
+%!test  # more than one output, no input, other classes and sides beyond 32 bits
 %! sweep_calls('sumToOne', @stillWorks, {
-%!   'outputNotSupported', 1, @() {}                                  % before the count
-%!   'outputNotSupported', 1, @goodCall
+%!   'outputNotSupported', 2, @() {}                                  % before the count
 %!   'outputNotSupported', 2, @goodCall
-%!   'outputNotSupported', 1, @() {[1 2; 3 -1] .* ones(2), 'ignored'}
-%!   'outputNotSupported', 1, @() {[]}
-%!   'outputNotSupported', 1, @() {single([1 2; 3 -1])}               % before the class
+%!   'outputNotSupported', 3, @goodCall
+%!   'outputNotSupported', 2, @() {[1 2; 3 -1] .* ones(2), 'ignored'}
+%!   'outputNotSupported', 2, @() {[]}
+%!   'outputNotSupported', 2, @() {single([1 2; 3 -1])}               % before the class
 %!   'notEnoughInputs',    0, @() {}
 %!   'notRealDouble',      0, @() {single(7)}
 %!   'notRealDouble',      0, @() {int8([1 2; 3 -1])}
@@ -49,4 +49,12 @@
 %!   'tooLarge',           0, @() {zeros(2^31, 0)}
 %!   'tooLarge',           0, @() {zeros(0, 2^31)}
 %!   'tooLarge',           0, @() {zeros(2^32 + 2, 0)}                % its low 32 bits would be 2 rows
+%! });
+
+%!test  # the value form (one output) is refused alike
+%! sweep_calls('sumToOne', @stillWorks, every_class_in(@goodCall, 1));
+%! sweep_calls('sumToOne', @stillWorks, {
+%!   'notEnoughInputs',    1, @() {}
+%!   'tooLarge',           1, @() {zeros(2^31, 0)}
+%!   'tooLarge',           1, @() {zeros(2^32 + 2, 0)}
 %! });

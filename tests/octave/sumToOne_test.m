@@ -82,11 +82,11 @@
 %!test  # every refused call leaves the matrix unchanged
 %! A = [1 2; 3 2] * 1;
 %! try
-%!   B = sumToOne(A);
-%!   error('the call with an output was not refused');
+%!   [B, C] = sumToOne(A);
+%!   error('the call with two outputs was not refused');
 %! catch err
 %!   assert(err.identifier, 'mapmex:sumToOne:outputNotSupported');
-%!   assert(! isempty(strfind(err.message, 'changes input 1 in place')));
+%!   assert(! isempty(strfind(err.message, 'returns at most 1 output')));
 %! end
 %! assert(A, [1 2; 3 2]);
 %! S = single(A);
@@ -103,8 +103,73 @@
 %! assert(! isempty(strfind(text, 'Divide every column of a matrix, in place, by its sum')));
 %! assert(! isempty(strfind(text, 'changes A in place')));
 
-%!error id=mapmex:sumToOne:outputNotSupported x = sumToOne([1; 3]);
 %!error id=mapmex:sumToOne:outputNotSupported [x, y] = sumToOne([1; 3]);
+%!error id=mapmex:sumToOne:outputNotSupported [x, y, z] = sumToOne();
+
+%!test  # one output: a scaled copy with A's dimensions, the in-place bits; A and its sharers stay
+%! for shape = {[5 4], [1 6], [6 1], [3 2 4], [2 3 1 2], [0 3], [3 0], [2 0 3]}
+%!   A = reshape(mod((1:prod(shape{1})) * 2.7, 5) - 1.5, shape{1});
+%!   if numel(A) > 3
+%!     A(2) = NaN; A(3) = -0;
+%!   end
+%!   A0 = reshape(typecast(typecast(A(:), 'uint64'), 'double'), size(A));  % same bits, data of its own
+%!   S = A;                           % shares A's data
+%!   B = sumToOne(A);
+%!   assert(size(B), size(A));
+%!   assert_same_bits(A, A0);
+%!   assert_same_bits(S, A0);
+%!   sumToOne(A);                     % in place: A and S change
+%!   assert_same_bits(B, A);
+%!   assert_same_bits(S, A);
+%! end
+
+%!test  # one output from a column slice leaves the matrix it came from
+%! M = [1 2; 3 2];
+%! col = M(:, 2);
+%! c = sumToOne(col);
+%! assert(c, [0.5; 0.5]);
+%! assert(M, [1 2; 3 2]);
+%! sumToOne(col);                     % in place: the slice shares M's data
+%! assert(M, [1 0.5; 3 0.5]);
+
+%!test  # in place, struct fields, cell contents and globals change; eye(3) does not
+%! s.f = [2 6; 2 2];
+%! sumToOne(s.f);
+%! assert(s.f, [0.5 0.75; 0.5 0.25]);
+%! c = {[2 6; 2 2]};
+%! sumToOne(c{1});
+%! assert(c{1}, [0.5 0.75; 0.5 0.25]);
+%! E = eye(3);                        % a diagonal matrix holds no full data
+%! sumToOne(E);
+%! assert(full(E), eye(3));
+%! assert(sumToOne(E), eye(3));
+%! global mapmex_sumToOne_global
+%! mapmex_sumToOne_global = [2 6; 2 2];
+%! sumToOne(mapmex_sumToOne_global);
+%! g = mapmex_sumToOne_global;
+%! clear -global mapmex_sumToOne_global
+%! assert(g, [0.5 0.75; 0.5 0.25]);
+
+%!test  # in place, a matrix literal in a script changes for the script's next run
+%! d = tempname();
+%! mkdir(d);
+%! f = fopen(fullfile(d, 'mapmex_literal_script.m'), 'w');
+%! fprintf(f, 'A = [2 6; 2 2]; before = A(1, 2); sumToOne(A);\n');
+%! fclose(f);
+%! addpath(d);
+%! unwind_protect
+%!   mapmex_literal_script;
+%!   first = before;
+%!   mapmex_literal_script;
+%!   second = before;
+%!   B = [2 6; 2 2];
+%! unwind_protect_cleanup
+%!   rmpath(d);
+%!   delete(fullfile(d, 'mapmex_literal_script.m'));
+%!   rmdir(d);
+%! end_unwind_protect
+%! assert([first, second], [6, 0.75]);
+%! assert(B, [2 6; 2 2]);             % a literal of the test itself, not the script's
 %!error id=mapmex:sumToOne:notEnoughInputs sumToOne()
 %!error id=mapmex:sumToOne:notRealDouble sumToOne(single([1; 3]))
 %!error id=mapmex:sumToOne:notRealDouble sumToOne(int32([1; 3]))

@@ -139,3 +139,22 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("windowVariance");
+
+%!test  # an image with pages is refused; the loop the message shows takes each page
+%! A = reshape(mod((1:7 * 6 * 3) * 0.37, 1), 7, 6, 3);
+%! try
+%!   windowVariance(A, 3);
+%!   error('the call was not refused');
+%! catch err
+%!   assert(err.identifier, 'mapmex:windowVariance:notMatrix');
+%!   assert(! isempty(strfind(err.message, 'input 1 (image) is 7x6x3; pass one page at a time: for p = 1:size(A, 3), V(:, :, p) = windowVariance(A(:, :, p), w); end')));
+%! end
+%! w = 3;
+%! for p = 1:size(A, 3), V(:, :, p) = windowVariance(A(:, :, p), w); end
+%! assert(size(V), [7 6 3]);
+%! assert_same_bits(V(:, :, 3), windowVariance(A(:, :, 3), 3));
+
+%!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(3, 3, 2), 3)
+%!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(1, 1, 2), 3)
+%!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(3, 3, 2), [])
+%!error id=mapmex:windowVariance:outputNotSupported [V, W] = windowVariance(zeros(3), 3)
