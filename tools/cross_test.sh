@@ -82,7 +82,7 @@ run_tests() {
   local name=$1 dir=$2
   local status=0
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" > "$dir.ctest.log" 2>&1 || status=$?
-  local line total failures
+  local line total failures skipped
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir.ctest.log" | tail -n 1 || true)
   if [ -z "$line" ]; then
     tail -n 40 "$dir.ctest.log" >&2
@@ -92,7 +92,16 @@ run_tests() {
   fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$line")
   failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$line")
-  summary+=("$name: $total tests run, $((total - failures)) passed")
+  # ctest counts a skipped test (GTEST_SKIP) as not failed; it is not a pass.
+  skipped=$(awk '/^The following tests did not run:/ { list = 1; next }
+                 list && /^[[:space:]]+[0-9]+ - / { n++; next }
+                 { list = 0 }
+                 END { print n + 0 }' "$dir.ctest.log")
+  if [ "$skipped" -gt 0 ]; then
+    summary+=("$name: $total tests run, $((total - failures - skipped)) passed, $skipped skipped")
+  else
+    summary+=("$name: $total tests run, $((total - failures)) passed")
+  fi
   if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ] || [ "$total" -eq 0 ]; then
     sed -n '/^The following tests FAILED:/,$p' "$dir.ctest.log" >&2
     echo "$name: the failures' output is in $dir.ctest.log" >&2
