@@ -28,7 +28,13 @@ case "${1:-build}" in
     want "command -v mkoctfile" liboctave-dev
     want "ls -d /usr/share/octave/packages/parallel-*" octave-parallel
     ;;
-  demo|dist)
+  dist)
+    # make_dist.sh only packs sources: pkg install compiles them later.
+    want "command -v tar" tar
+    want "command -v gzip" gzip
+    want "command -v awk" gawk
+    ;;
+  demo)
     want "command -v cmake" cmake
     want "command -v g++" g++
     want "command -v octave-cli" octave
