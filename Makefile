@@ -4,7 +4,8 @@
 #   make          C++ targets with g++, and the Octave modules into build/mex
 #   make test     g++ and clang++ builds, C++ and Octave tests, sanitizer builds
 #                 (both compilers; float-cast-overflow included),
-#                 fuzzers, then the cross builds (make cross)
+#                 fuzzers, then the cross builds (make cross) and the MATLAB
+#                 build check (tools/matlab_check.sh)
 #   make check    the quick native check: g++ build, C++ and Octave tests
 #   make cross    C++ tests for aarch64 (qemu), Windows x64 (wine) and i686
 #   make demo     the Octave modules, then examples/demo.m
@@ -51,7 +52,8 @@ test:
 	$(MAKE) --no-print-directory fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory cross
-	@echo "make test: g++, clang++, sanitizer and cross builds and the fuzzers passed"
+	bash tools/matlab_check.sh
+	@echo "make test: g++, clang++, sanitizer and cross builds, the MATLAB build check and the fuzzers passed"
 
 # Everyday work: the g++ build and its tests (C++ and Octave) only.
 check:

@@ -141,13 +141,17 @@ done
 # across the native build and the cross builds (tools/equality_check.sh). The
 # native build is make's build/gcc (MAPMEX_NATIVE_BUILD names another).
 native=${MAPMEX_NATIVE_BUILD:-build/gcc}
+# The other compiler's native build, when make test has made it, runs too:
+# its code must give the same bits as well.
+other_native=()
+[ -x build/clang/equality_dump ] && other_native+=(build/clang)
 if [ -f tools/equality_check.sh ] && [ ${#targets[@]} -eq ${#all_targets[@]} ]; then
   echo "== equality check"
   if [ ! -x "$native/equality_dump" ]; then
     echo "equality check skipped: no $native/equality_dump (make check builds it)"
     summary+=("equality check: skipped, no native build in $native")
-  elif bash tools/equality_check.sh "$native" build/cross-aarch64 build/cross-aarch64-fastcontract \
-         build/cross-mingw64 build/cross-i686; then
+  elif bash tools/equality_check.sh "$native" "${other_native[@]}" build/cross-aarch64 \
+         build/cross-aarch64-fastcontract build/cross-mingw64 build/cross-i686; then
     summary+=("equality check: passed")
   else
     summary+=("equality check: FAILED")
