@@ -5,7 +5,12 @@
 //   per input:
 //     byte        kind: class in bits 0-3 (0-8 double, then single, int32,
 //                 uint8, logical, char, cell, struct), bit 4 complex,
-//                 bits 5 and 6 both set: sparse
+//                 bits 5 and 6 both set: sparse, bit 7 a shaped double
+//     byte        (bit 7 only) shape: even, a third dimension of 1 + (shape/2
+//                 mod 4), so pages; odd, a view of the previous input's data
+//                 from element (shape/2 mod 8) on, as an interpreter's slices
+//                 share their source's data (a plain array when the previous
+//                 input cannot hold the view)
 //     byte, byte  rows, cols: 0-32 as they are (mod 33 below 240); 240 and
 //                 up pick a large size from kLargeSizes
 //     per element (double arrays): a byte below 200 picks a value from
@@ -83,24 +88,48 @@ inline mxClassID classOf(uint8_t kind)
     return selector <= 8 ? mxDOUBLE_CLASS : others[selector - 9];
 }
 
+// A view of `base`'s data from element `offset` on, rows x cols cut to fit;
+// nullptr when base holds no such data.
+inline mxArray* readView(const mxArray* base, std::size_t offset, std::size_t rows, std::size_t cols)
+{
+    if (base == nullptr || !mxIsDouble(base) || mxIsComplex(base) || mxIsSparse(base)) {
+        return nullptr;
+    }
+    const std::size_t has = standaloneDataBytes(base) / sizeof(double);
+    if (offset >= has || rows == 0 || rows > has - offset) {
+        return nullptr;
+    }
+    cols = std::min(cols, (has - offset) / rows);
+    return standaloneCreateView(base, offset, {rows, cols});
+}
+
 // One array from the stream. Arrays too large to back are made only when they
 // claim more than 2^31-1 elements, which every gateway must refuse unread;
 // below that their columns are cut so the data fits.
-inline mxArray* readArray(Reader& in)
+inline mxArray* readArray(Reader& in, const mxArray* previous = nullptr)
 {
     const uint8_t kind = in.byte();
-    const mxClassID classId = classOf(kind);
-    const bool complex = (kind & 0x10) != 0 && classId != mxCELL_CLASS && classId != mxSTRUCT_CLASS;
-    const bool sparse = (kind & 0x60) == 0x60;
+    const bool shaped = (kind & 0x80) != 0;
+    const uint8_t shape = shaped ? in.byte() : 0;
+    const mxClassID classId = shaped ? mxDOUBLE_CLASS : classOf(kind);
+    const bool complex = !shaped && (kind & 0x10) != 0 && classId != mxCELL_CLASS && classId != mxSTRUCT_CLASS;
+    const bool sparse = !shaped && (kind & 0x60) == 0x60;
     std::size_t rows = dimension(in.byte());
     std::size_t cols = dimension(in.byte());
-    const bool unaddressable = rows != 0 && cols > 2147483647u / rows;
-    if (!unaddressable && rows * cols > kMaxBackedElements) {
-        cols = kMaxBackedElements / rows;
+    if (shaped && shape % 2 == 1) {
+        if (mxArray* view = readView(previous, (shape / 2) % 8, rows, cols)) {
+            return view;
+        }
+    }
+    const std::size_t pages = shaped && shape % 2 == 0 ? 1 + (shape / 2) % 4 : 1;
+    const bool unaddressable = rows != 0 && cols > 2147483647u / rows / pages;
+    if (!unaddressable && rows * cols * pages > kMaxBackedElements) {
+        cols = kMaxBackedElements / rows / pages;
     }
     const std::size_t stored = sparse ? std::min<std::size_t>(rows * cols, 8) : 0;
-    mxArray* array = standaloneCreateArray(rows, cols, classId, complex ? mxCOMPLEX : mxREAL, sparse, stored,
-                                           !unaddressable);
+    mxArray* array = pages > 1 ? standaloneCreateDoubleDims({rows, cols, pages}, {}, !unaddressable)
+                               : standaloneCreateArray(rows, cols, classId, complex ? mxCOMPLEX : mxREAL, sparse,
+                                                       stored, !unaddressable);
     unsigned char* bytes = reinterpret_cast<unsigned char*>(mxGetPr(array));
     const std::size_t dataBytes = standaloneDataBytes(array);
     if (classId == mxDOUBLE_CLASS) {
@@ -143,6 +172,25 @@ struct Writer {
         }
     }
     void scalar(double value) { doubles(1, 1, {value}); }
+    // A view of the previous input's data from element `offset` (below 8)
+    // on, rows by cols (each at most 32), cut to fit.
+    void view(int offset, int rows, int cols)
+    {
+        byte(0x80);
+        byte(static_cast<uint8_t>(2 * offset + 1));
+        byte(static_cast<uint8_t>(rows));
+        byte(static_cast<uint8_t>(cols));
+    }
+    // A rows x cols x pages double array (pages 2 to 4), every element from
+    // palette entry `selector`.
+    void pages(int rows, int cols, int pages, uint8_t selector)
+    {
+        byte(0x80);
+        byte(static_cast<uint8_t>(2 * (pages - 1)));
+        byte(static_cast<uint8_t>(rows));
+        byte(static_cast<uint8_t>(cols));
+        bytes.insert(bytes.end(), static_cast<std::size_t>(rows) * cols * pages, selector);
+    }
     // An array of another class or kind (rows and cols at most 32), data zero.
     void other(uint8_t kind, int rows, int cols)
     {

@@ -1,11 +1,14 @@
 // libFuzzer harness for one gateway, built once per module with
 //   MAPMEX_FUZZ_FUNCTION  the function's name, as in its identifiers
 //   MAPMEX_FUZZ_IN_PLACE  the position (from 0) of the input it changes in
-//                         place, or -1
+//                         place when called as a statement, or -1
 // Every call must either be refused with a mapmex:<function>:<reason>
 // identifier, before anything exists and with every input unchanged, or give
 // its result; never write outside a buffer, leave a scratch block, or store
-// past the output slots. Sanitizer reports end the run on their own.
+// past the output slots. An in-place function asked for an output returns a
+// new array and changes no input; as a statement it creates nothing and may
+// change only the data of its in-place input (and so of any input viewing
+// that data). Sanitizer reports end the run on their own.
 #include "fuzz_input.h"
 
 #include <cstdio>
@@ -30,11 +33,22 @@ std::vector<unsigned char> snapshot(const mxArray* array)
     return std::vector<unsigned char>(data, data + standaloneDataBytes(array));
 }
 
+// True when the two arrays' data share a byte.
+bool shareData(const mxArray* a, const mxArray* b)
+{
+    const unsigned char* pa = reinterpret_cast<const unsigned char*>(mxGetPr(a));
+    const unsigned char* pb = reinterpret_cast<const unsigned char*>(mxGetPr(b));
+    const std::size_t na = standaloneDataBytes(a);
+    const std::size_t nb = standaloneDataBytes(b);
+    return na != 0 && nb != 0 && pa < pb + nb && pb < pa + na;
+}
+
 bool knownReason(const std::string& identifier)
 {
     static const std::set<std::string> reasons = {
         "notEnoughInputs", "notRealDouble", "emptyParameter", "badSize",       "tooLarge",
-        "tooFewElements",  "outOfRange",    "mapExceedsSlot", "outputNotSupported"};
+        "tooFewElements",  "outOfRange",    "mapExceedsSlot", "outputNotSupported",
+        "notMatrix",       "sharedData"};
     const std::string prefix = std::string("mapmex:") + kFunction + ":";
     return identifier.compare(0, prefix.size(), prefix) == 0 && reasons.count(identifier.substr(prefix.size())) == 1;
 }
@@ -49,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::vector<mxArray*> inputs;
     std::vector<std::vector<unsigned char>> before;
     for (int i = 0; i < nrhs; ++i) {
-        inputs.push_back(fuzzinput::readArray(in));
-        before.push_back(snapshot(inputs.back()));
+        inputs.push_back(fuzzinput::readArray(in, inputs.empty() ? nullptr : inputs.back()));
+    }
+    for (const mxArray* array : inputs) {
+        before.push_back(snapshot(array));
     }
     const std::size_t arraysBefore = standaloneLiveArrays();
 
@@ -79,13 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (result.message.empty() || result.message.find('\n') != std::string::npos) {
             fail("refused without a one-line message", result.identifier);
         }
-    } else if (kInPlaceInput < 0 && result.outputs[0] == nullptr) {
+    } else if ((kInPlaceInput < 0 || nlhs >= 1) && result.outputs[0] == nullptr) {
         fail("returned without its first output");
-    } else if (kInPlaceInput >= 0 && result.outputs[0] != nullptr) {
-        fail("an in-place function created an output");
+    } else if (kInPlaceInput >= 0 && nlhs == 0 && result.outputs[0] != nullptr) {
+        fail("an in-place function called as a statement created an output");
     }
+    const bool inPlace = !result.refused && kInPlaceInput >= 0 && nlhs == 0 && kInPlaceInput < nrhs;
     for (int i = 0; i < nrhs; ++i) {
-        const bool mayChange = !result.refused && i == kInPlaceInput;
+        const bool mayChange = inPlace && (i == kInPlaceInput || shareData(inputs[i], inputs[kInPlaceInput]));
         if (!mayChange && snapshot(inputs[i]) != before[i]) {
             fail("changed an input", "input " + std::to_string(i + 1) + (result.refused ? " on refusal" : ""));
         }

@@ -127,12 +127,32 @@ std::vector<Writer> pairLinksSeeds()
     w.doubles(8, 1, filled(8, 0.0));
     w.scalar(1);
     seeds.push_back(w);
-    w = call(1, 4);  // an output asked for
+    w = call(1, 4);  // the value form
     w.doubles(2, 1, {1, 2});
     w.doubles(2, 2, filled(4, 1.0));
     w.doubles(2, 2, filled(4, 0.0));
     w.scalar(2);
     seeds.push_back(w);
+    for (int nlhs : {0, 1}) {
+        w = call(nlhs, 4);  // factors and target offset by one element of one buffer
+        w.doubles(2, 1, {1, 2});
+        w.doubles(5, 1, ramp(5));
+        w.view(1, 2, 2);
+        w.scalar(2);
+        seeds.push_back(w);
+        w = call(nlhs, 4);  // the target a view of the node values
+        w.doubles(4, 1, ramp(4));
+        w.doubles(2, 2, filled(4, 1.0));
+        w.view(0, 2, 2);
+        w.scalar(1);
+        seeds.push_back(w);
+        w = call(nlhs, 4);  // the rule code a view of the target's data
+        w.doubles(2, 1, {1, 2});
+        w.doubles(2, 2, filled(4, 1.0));
+        w.doubles(2, 2, filled(4, 2.0));
+        w.view(0, 1, 1);
+        seeds.push_back(w);
+    }
     return seeds;
 }
 
@@ -246,6 +266,14 @@ std::vector<Writer> commonSeeds()
         Writer w = call(1, 4);
         for (int i = 0; i < 4; ++i) {
             w.other(i == 0 ? kind : 0, 3, 3);
+        }
+        seeds.push_back(w);
+    }
+    for (int nlhs : {0, 1, 2, 4}) {
+        Writer w = call(nlhs, 4);  // pages, and more outputs than most functions have
+        w.pages(12, 12, 3, 2);
+        for (int i = 0; i < 3; ++i) {
+            w.scalar(1);
         }
         seeds.push_back(w);
     }
