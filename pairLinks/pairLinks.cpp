@@ -78,7 +78,7 @@ static void fillPairLinksPlain(const double* values, int n, const double* factor
 
 static bool streamsTarget(int n)
 {
-    return static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * sizeof(double) >= kStreamingTargetBytes;
+    return static_cast<uint64_t>(n) * static_cast<uint64_t>(n) * sizeof(double) >= kStreamingTargetBytes;
 }
 
 // Elements before the first multiple of `alignment` bytes at w (w holds

@@ -759,7 +759,7 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
                   "six consecutive columns need distinct slots, found by a mask");
     const int columnMask = N >= ringColumns ? ringColumns - 1 : -1;
     // A result larger than the caches of one core is written around them.
-    const bool streamResult = static_cast<std::size_t>(hM) * static_cast<std::size_t>(hN) * sizeof(double) >
+    const bool streamResult = static_cast<uint64_t>(hM) * static_cast<uint64_t>(hN) * sizeof(double) >
                               kStreamedResultBytes;
     int converted = 0;  // source columns already in `full`
     for (int k = 0; k < hN; ++k) {
