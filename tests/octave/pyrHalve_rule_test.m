@@ -63,6 +63,25 @@
 %!   end
 %! end
 
+%!test  # the double terms in the order written: 10-pair term at a single tie
+%! % Output 2 of each row weighs x(1), x(2), x(3) by 1, 5, 10 (the others are
+%! % 0). 10*x(3) lies exactly midway between two singles, and rounds down
+%! % to the even one; 5*x(2) and x(1) are each under half a double step of
+%! % it, so adding them to it one at a time leaves it on the tie, while
+%! % adding them to each other first would lift it above and round up.
+%! % Every row is the same, so the y pass keeps the x pass's values.
+%! for bits = uint32([0x3fa0a61a, 0x3fb607ea, 0x3fd236b4])
+%!   x3 = typecast(bits, 'single');
+%!   u = eps(10 * double(x3));
+%!   row = zeros(1, 12);
+%!   row(1:3) = [double(single(0.3 * u)), double(single(0.3 * u / 5)), double(x3)];
+%!   A = repmat(row, 12, 1);
+%!   B = pyrHalve(A);
+%!   assert_same_bits(B, halvedByRule(A));
+%!   smallFirst = double(single(((5 * row(2) + row(1)) + 10 * row(3)) / 32));
+%!   assert(B(:, 2) != smallFirst);
+%! end
+
 %!test  # infinities and NaN reach the outputs the rule gives them to
 %! A = roughImage(23, 30, 99);
 %! A([5 40 300 411]) = [Inf, -Inf, NaN, Inf];
