@@ -73,6 +73,19 @@ TEST(CopyToGridPaths, EveryPathCopiesTheLeadingElements)
 
 // ---- Gateway -------------------------------------------------------------------
 
+TEST(GridReshapeGateway, ASourceWithPagesIsReadAsItsElementsInOrder)
+{
+    // Only the matrix readers refuse pages; here a 2x3x2 source is its 12
+    // elements, as a 2x6 one is.
+    Arrays arrays;
+    const std::vector<double> values = randomValues(12, 77);
+    Call call(mexFunction, 1, {arrays.keep(standaloneCreateDoubleDims({2, 3, 2}, values)), arrays.dbl(1, 2, {3, 4})});
+    ASSERT_FALSE(call.result.refused) << call.result.message;
+    EXPECT_EQ(3u, mxGetM(call.output(0)));
+    EXPECT_EQ(4u, mxGetN(call.output(0)));
+    EXPECT_TRUE(sameBits(values, dataOf(call.output(0))));
+}
+
 TEST(GridReshapeGateway, LaysTheSourceOutColumnByColumn)
 {
     Arrays arrays;

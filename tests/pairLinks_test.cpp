@@ -320,6 +320,25 @@ TEST(PairLinksGateway, SameArrayAsFactorsAndTarget)
     }
 }
 
+TEST(PairLinksGateway, ArraysWithPagesAreReadAsTheirElementsInOrder)
+{
+    // The node values' row count and the first n*n elements of factors and
+    // target count, whatever their dimensions.
+    const std::vector<double> v = {1.0, 4.0, -2.0};
+    const std::vector<double> f = randomValues(12, 13);
+    Arrays arrays;
+    mxArray* target = standaloneCreateDoubleDims({1, 3, 4}, std::vector<double>(12, -7.25));
+    arrays.owned.push_back(target);
+    GatewayResult result = standaloneCall(mexFunction, 0,
+                                          {arrays.keep(standaloneCreateDoubleDims({3, 1, 2}, {1, 4, -2, 9, 9, 9})),
+                                           arrays.keep(standaloneCreateDoubleDims({2, 3, 2}, f)), target,
+                                           arrays.scalar(2)});
+    ASSERT_FALSE(result.refused) << result.message;
+    std::vector<double> expected = referenceLinks(v, std::vector<double>(f.begin(), f.begin() + 9), 2);
+    expected.insert(expected.end(), 3, -7.25);
+    EXPECT_TRUE(sameBits(expected, dataOf(target)));
+}
+
 TEST(PairLinksGateway, ExtraInputsAreIgnored)
 {
     const std::vector<double> v = {1.0, 2.0};

@@ -63,3 +63,6 @@
 
 %!error id=mapmex:gridReshape:outputNotSupported [G, H] = gridReshape(1:6, [2 3])
 %!error id=mapmex:gridReshape:outputNotSupported [G, H] = gridReshape()
+
+%!test  # a source with pages is its elements in order
+%! assert(gridReshape(reshape(1:12, 2, 3, 2), [3 4]), reshape(1:12, 3, 4));
