@@ -38,6 +38,12 @@ MAPMEX_TARGET_AVX512 static inline __mmask8 firstLanesAvx512(std::ptrdiff_t coun
 }
 #endif
 
+#if defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
+// NEON is part of every aarch64 CPU: its path needs no attribute and no check.
+#define MAPMEX_NEON_SIMD 1
+#include <arm_neon.h>
+#endif
+
 #if defined(_WIN32)
 // The process environment itself: a module's C runtime may keep a copy of its
 // own that the host's setenv does not reach.
@@ -57,6 +63,8 @@ enum SimdPath {
 // The paths this build has code for, narrowest first.
 #if defined(MAPMEX_X86_SIMD)
 inline constexpr SimdPath kCompiledPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+#elif defined(MAPMEX_NEON_SIMD)
+inline constexpr SimdPath kCompiledPaths[] = {kPlainPath, kNeonPath};
 #else
 inline constexpr SimdPath kCompiledPaths[] = {kPlainPath};
 #endif
@@ -84,6 +92,8 @@ static inline bool simdPathSupported(SimdPath path)
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
     default: return false;
     }
+#elif defined(MAPMEX_NEON_SIMD)
+    return path == kPlainPath || path == kNeonPath;
 #else
     return path == kPlainPath;
 #endif

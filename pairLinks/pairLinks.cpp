@@ -1,8 +1,10 @@
 // pairLinks: the weight of every ordered pair of n nodes under one of four
 // rules, from one value per node and one factor per pair, written in place
 // into an n-by-n matrix that the caller passes in. Nothing is returned.
+#if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
+#include "vec_targets.h"
 #include "pairLinks_kernels.h"
 
 #include <cmath>
@@ -61,20 +63,10 @@ static void fillPairLinksPlain(const double* values, int n, const double* factor
     }
 }
 
-#if defined(MAPMEX_X86_SIMD)
-
-// The fast paths compute one column's rows several at a time, each lane with
-// the operations of the plain path in the same order (vector add, sub, mul and
-// div round like the scalar ones; no fused multiply-add). |x| clears the sign
-// bit, which is what fabs does. A vector of factors is loaded before the
-// weights of the same rows are stored and later vectors start past them, so
-// no factor is read after its element was written: factors and target may
-// still be one buffer. Rule 3 needs a logarithm per pair and stays plain.
-//
-// A target too large to stay in cache is written with streaming stores,
-// which go to memory without first reading each line of the target into the
-// cache; that read would be a third of the memory traffic. A smaller target
-// is stored normally and stays in cache for the caller.
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+// The fast paths (the vector section at the end of this file, compiled once
+// per vector target of this build) stream a target too large to stay in
+// cache; these decide where.
 
 static bool streamsTarget(int n)
 {
@@ -89,184 +81,16 @@ static int elementsBeforeAlignment(const double* w, std::size_t alignment, int n
     const int head = misalignment == 0 ? 0 : static_cast<int>((alignment - misalignment) / sizeof(double));
     return head < n ? head : n;
 }
+#endif
 
-template <int kRule>
-MAPMEX_TARGET_AVX2 static inline __m256d pairWeightsAvx2(__m256d f, __m256d vr, __m256d vc)
-{
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    switch (kRule) {
-    case 1:
-        return _mm256_mul_pd(f, vr);
-    case 2:
-        return _mm256_mul_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(vr, vc)), f);
-    default:
-        return _mm256_div_pd(f, _mm256_add_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(vr, vc)), _mm256_set1_pd(1e-12)));
-    }
-}
+}  // namespace mapmex
 
-// The weights of rows r .. r+count-1 (count < 4); other lanes are neither
-// read nor written.
-template <int kRule>
-MAPMEX_TARGET_AVX2 static inline void pairFewAvx2(const double* values, __m256d vc, const double* f, double* w, int r,
-                                                  int count)
-{
-    const __m256i mask = firstLanesAvx2(count);
-    const __m256d f0 = _mm256_maskload_pd(f + r, mask);
-    _mm256_maskstore_pd(w + r, mask, pairWeightsAvx2<kRule>(f0, _mm256_maskload_pd(values + r, mask), vc));
-}
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "pairLinks.cpp"
+#endif
 
-template <int kRule, bool kStream>
-MAPMEX_TARGET_AVX2 static void pairColumnAvx2(const double* values, int n, double vcScalar, const double* f,
-                                              double* w)
-{
-    const __m256d vc = _mm256_set1_pd(vcScalar);
-    int r = 0;
-    if (kStream) {
-        r = elementsBeforeAlignment(w, 32, n);
-        if (r > 0) {
-            pairFewAvx2<kRule>(values, vc, f, w, 0, r);
-        }
-    }
-    for (; r + 8 <= n; r += 8) {
-        const __m256d f0 = _mm256_loadu_pd(f + r);
-        const __m256d f1 = _mm256_loadu_pd(f + r + 4);
-        const __m256d w0 = pairWeightsAvx2<kRule>(f0, _mm256_loadu_pd(values + r), vc);
-        const __m256d w1 = pairWeightsAvx2<kRule>(f1, _mm256_loadu_pd(values + r + 4), vc);
-        if (kStream) {
-            _mm256_stream_pd(w + r, w0);
-            _mm256_stream_pd(w + r + 4, w1);
-        } else {
-            _mm256_storeu_pd(w + r, w0);
-            _mm256_storeu_pd(w + r + 4, w1);
-        }
-    }
-    if (r + 4 <= n) {
-        const __m256d f0 = _mm256_loadu_pd(f + r);
-        _mm256_storeu_pd(w + r, pairWeightsAvx2<kRule>(f0, _mm256_loadu_pd(values + r), vc));
-        r += 4;
-    }
-    if (r < n) {
-        pairFewAvx2<kRule>(values, vc, f, w, r, n - r);
-    }
-}
-
-template <bool kStream>
-MAPMEX_TARGET_AVX2 static void pairColumnsAvx2(const double* values, int n, const double* factors, double* target,
-                                               int rule)
-{
-    // One loop per rule, so the rule is not tested per vector.
-    for (int c = 0; c < n; ++c) {
-        const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
-        if (rule == 1) {
-            pairColumnAvx2<1, kStream>(values, n, values[c], factors + column, target + column);
-        } else if (rule == 2) {
-            pairColumnAvx2<2, kStream>(values, n, values[c], factors + column, target + column);
-        } else {
-            pairColumnAvx2<4, kStream>(values, n, values[c], factors + column, target + column);
-        }
-    }
-}
-
-MAPMEX_TARGET_AVX2 static void fillPairLinksAvx2(const double* values, int n, const double* factors, double* target,
-                                                 int rule)
-{
-    if (streamsTarget(n)) {
-        pairColumnsAvx2<true>(values, n, factors, target, rule);
-        _mm_sfence();  // the streamed weights are ordered before any later store
-    } else {
-        pairColumnsAvx2<false>(values, n, factors, target, rule);
-    }
-}
-
-template <int kRule>
-MAPMEX_TARGET_AVX512 static inline __m512d pairWeightsAvx512(__m512d f, __m512d vr, __m512d vc)
-{
-    const __m512d sign = _mm512_set1_pd(-0.0);
-    switch (kRule) {
-    case 1:
-        return _mm512_mul_pd(f, vr);
-    case 2:
-        return _mm512_mul_pd(_mm512_andnot_pd(sign, _mm512_sub_pd(vr, vc)), f);
-    default:
-        return _mm512_div_pd(f, _mm512_add_pd(_mm512_andnot_pd(sign, _mm512_sub_pd(vr, vc)), _mm512_set1_pd(1e-12)));
-    }
-}
-
-// The weights of rows r .. r+count-1 (count < 8); other lanes are neither
-// read nor written.
-template <int kRule>
-MAPMEX_TARGET_AVX512 static inline void pairFewAvx512(const double* values, __m512d vc, const double* f, double* w,
-                                                      int r, int count)
-{
-    const __mmask8 mask = static_cast<__mmask8>((1u << static_cast<unsigned>(count)) - 1u);
-    const __m512d f0 = _mm512_maskz_loadu_pd(mask, f + r);
-    _mm512_mask_storeu_pd(w + r, mask, pairWeightsAvx512<kRule>(f0, _mm512_maskz_loadu_pd(mask, values + r), vc));
-}
-
-template <int kRule, bool kStream>
-MAPMEX_TARGET_AVX512 static void pairColumnAvx512(const double* values, int n, double vcScalar, const double* f,
-                                                  double* w)
-{
-    const __m512d vc = _mm512_set1_pd(vcScalar);
-    int r = 0;
-    if (kStream) {
-        r = elementsBeforeAlignment(w, 64, n);
-        if (r > 0) {
-            pairFewAvx512<kRule>(values, vc, f, w, 0, r);
-        }
-    }
-    for (; r + 16 <= n; r += 16) {
-        const __m512d f0 = _mm512_loadu_pd(f + r);
-        const __m512d f1 = _mm512_loadu_pd(f + r + 8);
-        const __m512d w0 = pairWeightsAvx512<kRule>(f0, _mm512_loadu_pd(values + r), vc);
-        const __m512d w1 = pairWeightsAvx512<kRule>(f1, _mm512_loadu_pd(values + r + 8), vc);
-        if (kStream) {
-            _mm512_stream_pd(w + r, w0);
-            _mm512_stream_pd(w + r + 8, w1);
-        } else {
-            _mm512_storeu_pd(w + r, w0);
-            _mm512_storeu_pd(w + r + 8, w1);
-        }
-    }
-    if (r + 8 <= n) {
-        const __m512d f0 = _mm512_loadu_pd(f + r);
-        _mm512_storeu_pd(w + r, pairWeightsAvx512<kRule>(f0, _mm512_loadu_pd(values + r), vc));
-        r += 8;
-    }
-    if (r < n) {
-        pairFewAvx512<kRule>(values, vc, f, w, r, n - r);
-    }
-}
-
-template <bool kStream>
-MAPMEX_TARGET_AVX512 static void pairColumnsAvx512(const double* values, int n, const double* factors,
-                                                   double* target, int rule)
-{
-    // One loop per rule, so the rule is not tested per vector.
-    for (int c = 0; c < n; ++c) {
-        const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
-        if (rule == 1) {
-            pairColumnAvx512<1, kStream>(values, n, values[c], factors + column, target + column);
-        } else if (rule == 2) {
-            pairColumnAvx512<2, kStream>(values, n, values[c], factors + column, target + column);
-        } else {
-            pairColumnAvx512<4, kStream>(values, n, values[c], factors + column, target + column);
-        }
-    }
-}
-
-MAPMEX_TARGET_AVX512 static void fillPairLinksAvx512(const double* values, int n, const double* factors,
-                                                     double* target, int rule)
-{
-    if (streamsTarget(n)) {
-        pairColumnsAvx512<true>(values, n, factors, target, rule);
-        _mm_sfence();  // the streamed weights are ordered before any later store
-    } else {
-        pairColumnsAvx512<false>(values, n, factors, target, rule);
-    }
-}
-
-#endif  // MAPMEX_X86_SIMD
+namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs ------------------------
 
@@ -276,18 +100,11 @@ void fillPairLinksOnPath(SimdPath path, const double* values, int n, const doubl
     if (n <= 0 || rule < 1 || rule > 4) {
         return;
     }
-#if defined(MAPMEX_X86_SIMD)
-    if (rule != 3 && path == kAvx512Path) {
-        fillPairLinksAvx512(values, n, factors, target, rule);
-        return;
-    }
-    if (rule != 3 && path == kAvx2Path) {
-        fillPairLinksAvx2(values, n, factors, target, rule);
-        return;
-    }
-#endif
-    (void)path;
-    fillPairLinksPlain(values, n, factors, target, rule);
+    using Fill = void (*)(const double*, int, const double*, double*, int);
+    static constexpr Fill kFill[kSimdPathCount] = MAPMEX_VEC_TABLE(fillPairLinksPlain, fillPairLinksVector);
+    // Rule 3 needs a logarithm per pair and stays plain on every path.
+    const Fill fill = rule == 3 ? fillPairLinksPlain : functionForPath(kFill, path);
+    fill(values, n, factors, target, rule);
 }
 
 void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule)
@@ -406,3 +223,113 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     fillPairLinks(mxGetPr(prhs[0]), n, mxGetPr(prhs[1]), target, rule);
 }
 
+#else  // MAPMEX_VEC_TARGET
+
+// ---- Fast paths: read once per vector target, in its namespace ---------------
+
+#include "vec_pass_begin.h"
+
+// The fast paths compute one column's rows several at a time, each lane with
+// the operations of the plain path in the same order (vector add, sub, mul and
+// div round like the scalar ones; no fused multiply-add). |x| clears the sign
+// bit, which is what fabs does. A vector of factors is loaded before the
+// weights of the same rows are stored and later vectors start past them, so
+// no factor is read after its element was written: factors and target may
+// still be one buffer. Rule 3 needs a logarithm per pair and stays plain.
+//
+// A target too large to stay in cache is written with streaming stores,
+// which go to memory without first reading each line of the target into the
+// cache; that read would be a third of the memory traffic. A smaller target
+// is stored normally and stays in cache for the caller.
+
+template <int kRule>
+static inline VecD pairWeights(VecD f, VecD vr, VecD vc)
+{
+    switch (kRule) {
+    case 1:
+        return mul(f, vr);
+    case 2:
+        return mul(abs(sub(vr, vc)), f);
+    default:
+        return div(f, add(abs(sub(vr, vc)), set1(1e-12)));
+    }
+}
+
+// The weights of rows r .. r+count-1 (count < Lanes); other lanes are neither
+// read nor written.
+template <int kRule>
+static inline void pairFew(const double* values, VecD vc, const double* f, double* w, int r, int count)
+{
+    const VecD f0 = loadN(f + r, count);
+    storeN(w + r, pairWeights<kRule>(f0, loadN(values + r, count), vc), count);
+}
+
+template <int kRule, bool kStream>
+static void pairColumn(const double* values, int n, double vcScalar, const double* f, double* w)
+{
+    const VecD vc = set1(vcScalar);
+    int r = 0;
+    if (kStream) {
+        r = elementsBeforeAlignment(w, kStreamAlignment, n);
+        if (r > 0) {
+            pairFew<kRule>(values, vc, f, w, 0, r);
+        }
+    }
+    for (; r + 2 * Lanes <= n; r += 2 * Lanes) {
+        const VecD f0 = load(f + r);
+        const VecD f1 = load(f + r + Lanes);
+        const VecD w0 = pairWeights<kRule>(f0, load(values + r), vc);
+        const VecD w1 = pairWeights<kRule>(f1, load(values + r + Lanes), vc);
+        if (kStream) {
+            stream(w + r, w0);
+            stream(w + r + Lanes, w1);
+        } else {
+            store(w + r, w0);
+            store(w + r + Lanes, w1);
+        }
+    }
+    if (r + Lanes <= n) {
+        const VecD f0 = load(f + r);
+        store(w + r, pairWeights<kRule>(f0, load(values + r), vc));
+        r += Lanes;
+    }
+    if (r < n) {
+        pairFew<kRule>(values, vc, f, w, r, n - r);
+    }
+}
+
+template <bool kStream>
+static void pairColumns(const double* values, int n, const double* factors, double* target, int rule)
+{
+    // One loop per rule, so the rule is not tested per vector.
+    for (int c = 0; c < n; ++c) {
+        const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
+        if (rule == 1) {
+            pairColumn<1, kStream>(values, n, values[c], factors + column, target + column);
+        } else if (rule == 2) {
+            pairColumn<2, kStream>(values, n, values[c], factors + column, target + column);
+        } else {
+            pairColumn<4, kStream>(values, n, values[c], factors + column, target + column);
+        }
+    }
+}
+
+// Rules 1, 2 and 4.
+static void fillPairLinksVector(const double* values, int n, const double* factors, double* target, int rule)
+{
+    if constexpr (kHasStreamingStores) {
+        if (streamsTarget(n)) {
+            pairColumns<true>(values, n, factors, target, rule);
+            streamFence();  // the streamed weights are ordered before any later store
+            return;
+        }
+    }
+    pairColumns<false>(values, n, factors, target, rule);
+}
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "pairLinks.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET

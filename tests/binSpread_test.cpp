@@ -659,8 +659,11 @@ void callOnPath(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     binSpreadOnPath(P, nlhs, plhs, nrhs, prhs);
 }
 
-const std::array<Gateway, 3> kCheckOn = {&checkOnly<kPlainPath>, &checkOnly<kAvx2Path>, &checkOnly<kAvx512Path>};
-const std::array<Gateway, 3> kCallOn = {&callOnPath<kPlainPath>, &callOnPath<kAvx2Path>, &callOnPath<kAvx512Path>};
+// Indexed by path: one entry for every path there is, compiled here or not.
+const std::array<Gateway, 4> kCheckOn = {&checkOnly<kPlainPath>, &checkOnly<kAvx2Path>, &checkOnly<kAvx512Path>,
+                                         &checkOnly<kNeonPath>};
+const std::array<Gateway, 4> kCallOn = {&callOnPath<kPlainPath>, &callOnPath<kAvx2Path>, &callOnPath<kAvx512Path>,
+                                        &callOnPath<kNeonPath>};
 
 // Runs the check and the whole call on a path and on the plain path and
 // compares verdicts, identifiers, messages and results. Returns whether the

@@ -57,7 +57,7 @@ TEST(CopyToGridPaths, EveryPathCopiesTheLeadingElements)
         std::vector<double> source = randomValues(count + 8, static_cast<uint32_t>(count));
         source[1] = nanWithPayload(0x3C3C);
         source[2] = -0.0;
-        for (SimdPath path : {kPlainPath, kAvx2Path, kAvx512Path}) {
+        for (SimdPath path : kCompiledPaths) {
             if (!simdPathSupported(path)) {
                 continue;
             }

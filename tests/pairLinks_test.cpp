@@ -591,7 +591,8 @@ TEST(PairLinksGateway, RefusesATargetSharingDataWithWhatIsRead)
 
 namespace {
 
-const SimdPath kPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+// Every path this build has; the loops skip those this CPU does not run.
+const auto& kPaths = kCompiledPaths;
 
 // Random values of widely different magnitudes with specials at scattered
 // places, where a wrong lane, order or operation shows. NaNs (with payloads
@@ -705,8 +706,8 @@ TEST(FillPairLinksPaths, LargeTargetsGiveThePlainBits)
             std::vector<double> expected(pairs + 2, -7.25);
             fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
                                 expected.data() + offset, rule);
-            for (SimdPath path : {kAvx2Path, kAvx512Path}) {
-                if (!simdPathSupported(path)) {
+            for (SimdPath path : kPaths) {
+                if (path == kPlainPath || !simdPathSupported(path)) {
                     continue;
                 }
                 std::vector<double> actual(pairs + 2, -7.25);

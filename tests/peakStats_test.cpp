@@ -329,7 +329,8 @@ TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
 
 namespace {
 
-const SimdPath kAllPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+// Every path this build has; the loops skip those this CPU does not run.
+const auto& kAllPaths = kCompiledPaths;
 
 // One path's count and sum, with the map one element past the start of a
 // larger buffer so that no vector load is aligned.

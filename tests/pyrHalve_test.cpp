@@ -488,8 +488,8 @@ namespace {
 std::vector<SimdPath> fastPaths()
 {
     std::vector<SimdPath> paths;
-    for (SimdPath path : {kAvx2Path, kAvx512Path}) {
-        if (simdPathSupported(path)) {
+    for (SimdPath path : kCompiledPaths) {
+        if (path != kPlainPath && simdPathSupported(path)) {
             paths.push_back(path);
         }
     }

@@ -185,7 +185,8 @@ TEST(PackMaps, RandomStacksFollowThePlainLoop)
 
 namespace {
 
-const SimdPath kPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+// Every path this build has; the loops skip those this CPU does not run.
+const auto& kPaths = kCompiledPaths;
 
 // Runs packMaps on a path with the stack and the result starting `offset`
 // elements into their buffers; the result buffer carries sentinels past N.

@@ -270,7 +270,8 @@ TEST(SumToOneGateway, OneOutputReturnsAScaledCopyAndLeavesTheInput)
 
 namespace {
 
-const SimdPath kPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+// Every path this build has; the loops skip those this CPU does not run.
+const auto& kPaths = kCompiledPaths;
 
 // Columns whose sums depend on the order of addition (random signs and
 // magnitudes from 2^-30 to 2^30), with specials placed in some of them. With

@@ -338,7 +338,8 @@ TEST(WindowVarianceGateway, RefusalsShowTheShapeAndTheLoopOverPages)
 
 namespace {
 
-const SimdPath kAllPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
+// Every path this build has; the loops skip those this CPU does not run.
+const auto& kAllPaths = kCompiledPaths;
 
 // Random values with special values scattered among them. With `mixed`,
 // NaNs of two payloads, infinities (whose sums make NaNs of a third) and

@@ -1,0 +1,171 @@
+// The vector layer for AVX2: 4 doubles a vector. See vec_targets.h for the
+// operations every target offers under the same names; each rounds per lane
+// exactly as the scalar operation does (no fused multiply-add anywhere).
+//
+// Compiled with the target attribute for AVX2 only, so a module that includes
+// it still runs on any x86-64; it is only called once the CPU check passed.
+#ifndef MAPMEX_VEC_AVX2_H
+#define MAPMEX_VEC_AVX2_H
+
+#include "simd.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(MAPMEX_X86_SIMD)
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace mapmex {
+namespace avx2 {
+
+constexpr int Lanes = 4;
+constexpr bool kHasStreamingStores = true;
+constexpr std::size_t kStreamAlignment = 32;  // bytes a streaming store's address must be a multiple of
+
+using VecD = __m256d;   // Lanes doubles
+using VecF = __m128;    // Lanes floats
+using VecI = __m128i;   // Lanes int32
+using MaskD = __m256d;  // a lane all ones (true) or all zeros
+using IndexD = __m256i; // lane indexes for lookup(), as float pairs
+using VecL = __m256i;   // Lanes int64, for counters kept beside the doubles
+
+static inline VecD zero() { return _mm256_setzero_pd(); }
+static inline VecD set1(double x) { return _mm256_set1_pd(x); }
+
+// The first `count` lanes (all from Lanes on, none from 0 down).
+static inline MaskD firstN(std::ptrdiff_t count)
+{
+    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3)));
+}
+
+static inline VecD load(const double* p) { return _mm256_loadu_pd(p); }
+static inline void store(double* p, VecD v) { _mm256_storeu_pd(p, v); }
+// Masked: lanes from `count` on read as 0 and are not written; the memory
+// behind them is never touched, so a tail never reads or writes past its end.
+static inline VecD loadN(const double* p, std::ptrdiff_t count)
+{
+    return _mm256_maskload_pd(p, _mm256_castpd_si256(firstN(count)));
+}
+static inline void storeN(double* p, VecD v, std::ptrdiff_t count)
+{
+    _mm256_maskstore_pd(p, _mm256_castpd_si256(firstN(count)), v);
+}
+// p a multiple of kStreamAlignment; streamFence() orders the streamed
+// stores before any later store.
+static inline void stream(double* p, VecD v) { _mm256_stream_pd(p, v); }
+static inline void streamFence() { _mm_sfence(); }
+
+static inline __m128i firstNHalf(std::ptrdiff_t count)
+{
+    return _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(count < 0 ? 0 : count > 4 ? 4 : count)),
+                           _mm_setr_epi32(0, 1, 2, 3));
+}
+static inline VecF loadF(const float* p) { return _mm_loadu_ps(p); }
+static inline void storeF(float* p, VecF v) { _mm_storeu_ps(p, v); }
+static inline VecF loadNF(const float* p, std::ptrdiff_t count) { return _mm_maskload_ps(p, firstNHalf(count)); }
+static inline void storeNF(float* p, VecF v, std::ptrdiff_t count) { _mm_maskstore_ps(p, firstNHalf(count), v); }
+static inline VecI loadI(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+static inline void storeI(int32_t* p, VecI v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+static inline VecI loadNI(const int32_t* p, std::ptrdiff_t count)
+{
+    return _mm_maskload_epi32(reinterpret_cast<const int*>(p), firstNHalf(count));
+}
+static inline void storeNI(int32_t* p, VecI v, std::ptrdiff_t count)
+{
+    _mm_maskstore_epi32(reinterpret_cast<int*>(p), firstNHalf(count), v);
+}
+
+static inline VecD add(VecD a, VecD b) { return _mm256_add_pd(a, b); }
+static inline VecD sub(VecD a, VecD b) { return _mm256_sub_pd(a, b); }
+static inline VecD mul(VecD a, VecD b) { return _mm256_mul_pd(a, b); }
+static inline VecD div(VecD a, VecD b) { return _mm256_div_pd(a, b); }
+// The sign bit cleared, as fabs: -0 gives +0, a NaN keeps its payload.
+static inline VecD abs(VecD a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+
+// Ordered comparisons: false in a lane where either side is a NaN.
+static inline MaskD eq(VecD a, VecD b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+static inline MaskD lt(VecD a, VecD b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+static inline MaskD le(VecD a, VecD b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+static inline MaskD isNaN(VecD a) { return _mm256_cmp_pd(a, a, _CMP_UNORD_Q); }
+static inline MaskD andMask(MaskD a, MaskD b) { return _mm256_and_pd(a, b); }
+// yes where the mask is set, no elsewhere, every bit copied.
+static inline VecD select(MaskD mask, VecD yes, VecD no) { return _mm256_blendv_pd(no, yes, mask); }
+
+static inline VecL set1L(int64_t x) { return _mm256_set1_epi64x(x); }
+static inline VecL loadL(const int64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+static inline void storeL(int64_t* p, VecL v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+static inline VecL addL(VecL a, VecL b) { return _mm256_add_epi64(a, b); }
+static inline VecL subL(VecL a, VecL b) { return _mm256_sub_epi64(a, b); }
+static inline MaskD gtL(VecL a, VecL b) { return _mm256_castsi256_pd(_mm256_cmpgt_epi64(a, b)); }
+// By bit operations, which a constant side folds away (a blend would not).
+static inline VecL selectL(MaskD mask, VecL yes, VecL no)
+{
+    const __m256i m = _mm256_castpd_si256(mask);
+    return _mm256_or_si256(_mm256_and_si256(m, yes), _mm256_andnot_si256(m, no));
+}
+
+// Rounded to nearest, ties to even, as the scalar conversions.
+static inline VecF toFloat(VecD a) { return _mm256_cvtpd_ps(a); }
+static inline VecD toDouble(VecF a) { return _mm256_cvtps_pd(a); }
+static inline VecD toDouble(VecI a) { return _mm256_cvtepi32_pd(a); }
+// Toward zero; NaN, infinities and values outside the int32 range give
+// INT32_MIN, as truncToInt32 in mapmex.h: the instruction's own answer.
+static inline VecI truncToI32(VecD a) { return _mm256_cvttpd_epi32(a); }
+
+// Lane i of the result is lane idx[i] of table; indexes(lanes) takes the
+// Lanes indexes (0 .. Lanes-1, or up to 2 * Lanes - 1 for lookup2) from
+// memory, once, outside a loop.
+static inline IndexD indexes(const int* lanes)
+{
+    return _mm256_setr_epi32(2 * lanes[0], 2 * lanes[0] + 1, 2 * lanes[1], 2 * lanes[1] + 1, 2 * lanes[2],
+                             2 * lanes[2] + 1, 2 * lanes[3], 2 * lanes[3] + 1);
+}
+static inline VecD lookup(VecD table, IndexD idx)
+{
+    return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(table), idx));
+}
+// Each lane's index, plus one where `where` is set.
+static inline IndexD indexesPlusOne(IndexD idx, MaskD where)
+{
+    return _mm256_add_epi32(idx, _mm256_and_si256(_mm256_castpd_si256(where), _mm256_set1_epi32(2)));
+}
+// Lane i of the result is lane idx[i] of the 2 * Lanes lanes of a then b.
+static inline VecD lookup2(VecD a, VecD b, IndexD idx)
+{
+    const __m256 fromA = _mm256_permutevar8x32_ps(_mm256_castpd_ps(a), idx);
+    const __m256 fromB = _mm256_permutevar8x32_ps(_mm256_castpd_ps(b), idx);
+    // Float index 8 or more (bit 3) names b: moved to the sign bit for the blend.
+    return _mm256_castps_pd(_mm256_blendv_ps(fromA, fromB, _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
+}
+
+// Lanes vectors as the rows of a square: afterwards lane j of v[i] is what
+// lane i of v[j] was.
+static inline void transpose(VecD* v)
+{
+    const __m256d t0 = _mm256_unpacklo_pd(v[0], v[1]);
+    const __m256d t1 = _mm256_unpackhi_pd(v[0], v[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(v[2], v[3]);
+    const __m256d t3 = _mm256_unpackhi_pd(v[2], v[3]);
+    v[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    v[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+}  // namespace avx2
+}  // namespace mapmex
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif  // MAPMEX_X86_SIMD
+#endif

@@ -1,0 +1,727 @@
+// The vector layer of every target this build compiles and this CPU runs,
+// operation by operation, against the scalar operation on edge values: NaNs
+// with payloads, infinities, signed zeros, subnormals, ties for the
+// conversions, the int32 limits, and partial loads and stores of every length
+// next to memory that faults when touched.
+//
+// The per-target part below is written once over the layer and read once per
+// target, as a module's vector section is (see vec_targets.h).
+#if !defined(MAPMEX_VEC_TARGET)
+#include "test_support.h"
+#include "vec_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+enum BinaryOp { kAdd, kSub, kMul, kDiv };
+enum CompareOp { kEq, kLt, kLe, kIsNaN, kLeBothWays };
+
+// One target's layer, each entry working on one vector of `lanes` elements.
+struct LayerOps {
+    int lanes;
+    void (*binary)(BinaryOp op, const double* a, const double* b, double* out);
+    void (*absolute)(const double* a, double* out);
+    void (*mulThenAdd)(const double* a, const double* b, const double* c, double* out);
+    // select(compare(a, b), a, b)
+    void (*compareSelect)(CompareOp op, const double* a, const double* b, double* out);
+    // select(firstN(count), 1.0, -1.0)
+    void (*firstLanes)(std::ptrdiff_t count, double* out);
+    void (*loadPart)(const double* p, std::ptrdiff_t count, double* out);   // store(out, loadN(p, count))
+    void (*storePart)(const double* in, double* p, std::ptrdiff_t count);   // storeN(p, load(in), count)
+    void (*loadPartF)(const float* p, std::ptrdiff_t count, float* out);
+    void (*storePartF)(const float* in, float* p, std::ptrdiff_t count);
+    void (*loadPartI)(const int32_t* p, std::ptrdiff_t count, int32_t* out);
+    void (*storePartI)(const int32_t* in, int32_t* p, std::ptrdiff_t count);
+    void (*narrow)(const double* a, float* out);           // toFloat
+    void (*widen)(const float* a, double* out);            // toDouble of floats
+    void (*truncate)(const double* a, int32_t* out);       // truncToI32
+    void (*widenInt)(const int32_t* a, double* out);       // toDouble of int32
+    void (*lookupLanes)(const double* table, const int* lanes, double* out);
+    void (*lookupLanes2)(const double* a, const double* b, const int* lanes, double* out);
+    // lookup(table, indexesPlusOne(indexes(lanes), lt(a, b)))
+    void (*lookupStepped)(const double* table, const int* lanes, const double* a, const double* b, double* out);
+    void (*transposeSquare)(double* square);               // lanes x lanes, row after row
+    void (*streamed)(const double* in, double* alignedOut);
+};
+
+}  // namespace
+
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "vector_layer_test.cpp"
+#endif
+
+namespace {
+
+using mapmex::SimdPath;
+
+// The layer of every target this CPU runs, with its name.
+struct Target {
+    SimdPath path;
+    LayerOps ops;
+};
+
+std::vector<Target> targetsToTest()
+{
+    using OpsOf = LayerOps (*)();
+    static constexpr OpsOf kOps[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, layerOps);
+    std::vector<Target> targets;
+    for (SimdPath path : mapmex::kCompiledPaths) {
+        if (path != mapmex::kPlainPath && mapmex::simdPathSupported(path) && kOps[path] != nullptr) {
+            targets.push_back({path, kOps[path]()});
+        }
+    }
+    return targets;
+}
+
+constexpr int kMaxLanes = 16;
+
+// The same bits, for doubles, floats and integers alike.
+template <typename T>
+bool sameRepresentation(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+double bitsToDouble(uint64_t bits)
+{
+    return doubleFromBits(bits);
+}
+
+float bitsToFloat(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Doubles where an operation that is not IEEE 754 per lane shows.
+std::vector<double> edgeDoubles()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    return {0.0,
+            -0.0,
+            1.0,
+            -1.0,
+            1.5,
+            3.0,
+            0.1,
+            1.0 + 0x1p-52,
+            1e308,
+            -1e308,
+            std::numeric_limits<double>::max(),
+            std::numeric_limits<double>::min(),
+            std::numeric_limits<double>::denorm_min(),
+            -3 * std::numeric_limits<double>::denorm_min(),
+            bitsToDouble(0x000FFFFFFFFFFFFFull),  // the largest subnormal
+            inf,
+            -inf,
+            bitsToDouble(0x7FF8000000000000ull),  // quiet NaN
+            bitsToDouble(0xFFF8000000000777ull),  // negative, with a payload
+            bitsToDouble(0x7FF80000DEAD0000ull),
+            bitsToDouble(0x7FF0000000000001ull)};  // signalling
+}
+
+// The result of an operation on two NaNs: the hardware picks one of them
+// (quieted), and which one the scalar code gets depends on the operand order
+// the compiler chose. Either is right.
+bool isOneOfTheNaNs(double result, double a, double b)
+{
+    const uint64_t quiet = 0x0008000000000000ull;
+    const uint64_t r = bitsOf(result);
+    return r == (bitsOf(a) | quiet) || r == (bitsOf(b) | quiet);
+}
+
+double scalarBinary(BinaryOp op, double a, double b)
+{
+    switch (op) {
+    case kAdd: return a + b;
+    case kSub: return a - b;
+    case kMul: return a * b;
+    default: return a / b;
+    }
+}
+
+const char* binaryName(BinaryOp op)
+{
+    switch (op) {
+    case kAdd: return "add";
+    case kSub: return "sub";
+    case kMul: return "mul";
+    default: return "div";
+    }
+}
+
+// Every ordered pair of edge values, `lanes` pairs a call.
+template <typename Check>
+void forEveryPair(int lanes, Check check)
+{
+    const std::vector<double> edges = edgeDoubles();
+    std::vector<double> a, b;
+    for (double x : edges) {
+        for (double y : edges) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    }
+    while (a.size() % lanes != 0) {
+        a.push_back(2.0);
+        b.push_back(-0.0);
+    }
+    for (std::size_t i = 0; i < a.size(); i += lanes) {
+        check(a.data() + i, b.data() + i);
+    }
+}
+
+TEST(VectorLayer, ArithmeticRoundsAsTheScalarOperationInEveryLane)
+{
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (BinaryOp op : {kAdd, kSub, kMul, kDiv}) {
+            forEveryPair(lanes, [&](const double* a, const double* b) {
+                double out[kMaxLanes];
+                target.ops.binary(op, a, b, out);
+                for (int i = 0; i < lanes; ++i) {
+                    const double expected = scalarBinary(op, a[i], b[i]);
+                    if (std::isnan(a[i]) && std::isnan(b[i])) {
+                        EXPECT_TRUE(isOneOfTheNaNs(out[i], a[i], b[i]))
+                            << mapmex::simdPathName(target.path) << " " << binaryName(op) << " lane " << i;
+                    } else {
+                        EXPECT_EQ(bitsOf(expected), bitsOf(out[i]))
+                            << mapmex::simdPathName(target.path) << " " << binaryName(op) << "(" << a[i] << ", "
+                            << b[i] << ") lane " << i;
+                    }
+                }
+            });
+        }
+    }
+}
+
+TEST(VectorLayer, AbsClearsTheSignBitOnly)
+{
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        forEveryPair(lanes, [&](const double* a, const double*) {
+            double out[kMaxLanes];
+            target.ops.absolute(a, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(bitsOf(a[i]) & ~(uint64_t(1) << 63), bitsOf(out[i]))
+                    << mapmex::simdPathName(target.path) << " lane " << i;
+            }
+        });
+    }
+}
+
+TEST(VectorLayer, AMultiplyThenAddRoundsTwice)
+{
+    // (1 + 2^-30)^2 = 1 + 2^-29 + 2^-60: the product rounds to 1 + 2^-29, so
+    // adding -(1 + 2^-29) gives 0; one fused rounding would give 2^-60.
+    for (const Target& target : targetsToTest()) {
+        std::vector<double> a(target.ops.lanes, 1.0 + 0x1p-30);
+        std::vector<double> c(target.ops.lanes, -(1.0 + 0x1p-29));
+        std::vector<double> out(target.ops.lanes, 7.0);
+        target.ops.mulThenAdd(a.data(), a.data(), c.data(), out.data());
+        EXPECT_TRUE(sameBits(std::vector<double>(target.ops.lanes, 0.0), out)) << mapmex::simdPathName(target.path);
+    }
+}
+
+TEST(VectorLayer, ComparesAreOrderedAndSelectCopiesEveryBit)
+{
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (CompareOp op : {kEq, kLt, kLe, kIsNaN, kLeBothWays}) {
+            forEveryPair(lanes, [&](const double* a, const double* b) {
+                double out[kMaxLanes];
+                target.ops.compareSelect(op, a, b, out);
+                for (int i = 0; i < lanes; ++i) {
+                    const double x = a[i], y = b[i];
+                    const bool holds = op == kEq      ? x == y
+                                       : op == kLt    ? x < y
+                                       : op == kLe    ? x <= y
+                                       : op == kIsNaN ? std::isnan(x)
+                                                      : x <= y && y <= x;
+                    EXPECT_EQ(bitsOf(holds ? x : y), bitsOf(out[i]))
+                        << mapmex::simdPathName(target.path) << " compare " << op << " (" << x << ", " << y
+                        << ") lane " << i;
+                }
+            });
+        }
+    }
+}
+
+TEST(VectorLayer, FirstLanesCountsFromTheStart)
+{
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (std::ptrdiff_t count = -1; count <= lanes + 2; ++count) {
+            double out[kMaxLanes];
+            target.ops.firstLanes(count, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(i < count ? 1.0 : -1.0, out[i])
+                    << mapmex::simdPathName(target.path) << " count " << count << " lane " << i;
+            }
+        }
+    }
+}
+
+// Pages on both sides of a readable and writable one that fault when touched:
+// a partial load or store that reaches past its elements crashes the test.
+struct GuardedPage {
+    unsigned char* page = nullptr;
+    std::size_t size = 0;
+    GuardedPage()
+    {
+#if defined(_WIN32)
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        size = info.dwPageSize;
+        base = static_cast<unsigned char*>(VirtualAlloc(nullptr, 3 * size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(base, size, PAGE_NOACCESS, &old);
+        VirtualProtect(base + 2 * size, size, PAGE_NOACCESS, &old);
+#else
+        size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* mapped = mmap(nullptr, 3 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+        if (base != nullptr) {
+            mprotect(base, size, PROT_NONE);
+            mprotect(base + 2 * size, size, PROT_NONE);
+        }
+#endif
+        page = base == nullptr ? nullptr : base + size;
+    }
+    ~GuardedPage()
+    {
+        if (base != nullptr) {
+#if defined(_WIN32)
+            VirtualFree(base, 0, MEM_RELEASE);
+#else
+            munmap(base, 3 * size);
+#endif
+        }
+    }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+
+private:
+    unsigned char* base = nullptr;
+};
+
+// Partial loads and stores of elements of type T, of every count 0 .. lanes,
+// at the very end and at the very start of a guarded page, and within it with
+// guard values around that must stay as they were.
+template <typename T, typename Load, typename Store>
+void checkPartialAccess(const Target& target, const std::vector<T>& pattern, Load load, Store store)
+{
+    const int lanes = target.ops.lanes;
+    const char* name = mapmex::simdPathName(target.path);
+    GuardedPage guarded;
+    ASSERT_NE(nullptr, guarded.page);
+    T* const pageStart = reinterpret_cast<T*>(guarded.page);
+    T* const pageEnd = reinterpret_cast<T*>(guarded.page + guarded.size);
+    const T guard = pattern.back();
+    for (int count = 0; count <= lanes; ++count) {
+        for (T* at : {pageEnd - count, pageStart, pageStart + 2 * kMaxLanes}) {
+            // Loads: lanes from `count` on read as zero (all bits).
+            std::fill(pageStart, pageStart + 4 * kMaxLanes, guard);
+            std::fill(pageEnd - 2 * kMaxLanes, pageEnd, guard);
+            std::copy(pattern.begin(), pattern.begin() + count, at);
+            T out[kMaxLanes];
+            std::fill(out, out + kMaxLanes, guard);
+            load(at, count, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_TRUE(sameRepresentation(i < count ? pattern[i] : T(0), out[i]))
+                    << name << " load of " << count << " at element " << (at - pageStart) << ", lane " << i;
+            }
+            // Stores: exactly `count` elements change.
+            std::fill(pageStart, pageStart + 4 * kMaxLanes, guard);
+            std::fill(pageEnd - 2 * kMaxLanes, pageEnd, guard);
+            store(pattern.data(), at, count);
+            for (T* p : {pageStart, pageEnd - 2 * kMaxLanes}) {
+                for (T* const end = p + 2 * kMaxLanes * (p == pageStart ? 2 : 1); p < end; ++p) {
+                    const bool written = p >= at && p < at + count;
+                    EXPECT_TRUE(sameRepresentation(written ? pattern[p - at] : guard, *p))
+                        << name << " store of " << count << " at element " << (at - pageStart) << ", element "
+                        << (p - pageStart);
+                }
+            }
+        }
+    }
+}
+
+TEST(VectorLayer, PartialLoadsAndStoresTouchOnlyTheirElements)
+{
+    std::vector<double> doubles;
+    std::vector<float> floats;
+    std::vector<int32_t> ints;
+    for (int i = 0; i <= kMaxLanes; ++i) {
+        doubles.push_back(i % 3 == 0 ? nanWithPayload(0x100 + i) : -1.25 * (i + 1));
+        floats.push_back(i % 3 == 0 ? bitsToFloat(0xFFC00000u + i) : 0.5f * (i + 1));
+        ints.push_back(i % 2 == 0 ? INT32_MIN + i : 1000 * i);
+    }
+    for (const Target& target : targetsToTest()) {
+        const LayerOps& ops = target.ops;
+        checkPartialAccess<double>(target, doubles, ops.loadPart, ops.storePart);
+        checkPartialAccess<float>(target, floats, ops.loadPartF, ops.storePartF);
+        checkPartialAccess<int32_t>(target, ints, ops.loadPartI, ops.storePartI);
+    }
+}
+
+TEST(VectorLayer, DoublesNarrowToFloatsAsTheScalarConversion)
+{
+    // Ties go to even, in the normal and in the subnormal range; past the
+    // largest float (and at its tie) to infinity; NaN payloads keep their
+    // top bits.
+    const double tie = 0x1p-24;
+    const std::vector<double> values = {1.0 + tie,         1.0 + 3 * tie,      -(1.0 + tie),      1.0 + tie + 0x1p-40,
+                                        0x1p-149,          1.5 * 0x1p-149,     2.5 * 0x1p-149,    0x1p-150,
+                                        0x1p-151,          -0.0,               0.0,               3.4028235677973366e38,
+                                        3.4028234663852886e38 + 0x1p103, 1e39, -1e39,            std::numeric_limits<double>::infinity(),
+                                        bitsToDouble(0x7FF8000020000000ull), bitsToDouble(0xFFF4000000000000ull),
+                                        bitsToDouble(0x7FF0000000000001ull), 0.1,
+                                        std::numeric_limits<double>::denorm_min(), 16777217.0, 1e-40, -1e-45};
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (std::size_t start = 0; start < values.size(); start += lanes) {
+            double in[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                in[i] = start + i < values.size() ? values[start + i] : 2.0;
+            }
+            float out[kMaxLanes];
+            target.ops.narrow(in, out);
+            for (int i = 0; i < lanes; ++i) {
+                const float expected = static_cast<float>(in[i]);
+                EXPECT_EQ(bitsOf(expected), bitsOf(out[i]))
+                    << mapmex::simdPathName(target.path) << " " << in[i] << " (0x" << std::hex << bitsOf(in[i]) << ")";
+            }
+        }
+    }
+    // The ties worked by hand.
+    const struct {
+        double value;
+        uint32_t bits;
+    } cases[] = {
+        {1.0 + tie, 0x3F800000u},         // halfway between 1 and its successor: to even, 1
+        {1.0 + 3 * tie, 0x3F800002u},     // halfway above the successor: to even, 1 + 2^-22
+        {1.5 * 0x1p-149, 0x00000002u},    // halfway between the two smallest subnormals: 2^-148
+        {0x1p-150, 0x00000000u},          // halfway between 0 and 2^-149: 0
+        {3.4028235677973366e38, 0x7F800000u},  // halfway past the largest float: infinity
+    };
+    for (const Target& target : targetsToTest()) {
+        std::vector<double> in(target.ops.lanes);
+        std::vector<float> out(target.ops.lanes);
+        for (const auto& c : cases) {
+            std::fill(in.begin(), in.end(), c.value);
+            target.ops.narrow(in.data(), out.data());
+            EXPECT_EQ(c.bits, bitsOf(out[target.ops.lanes - 1])) << mapmex::simdPathName(target.path) << " " << c.value;
+        }
+    }
+}
+
+TEST(VectorLayer, FloatsAndInt32WidenExactly)
+{
+    const std::vector<float> floats = {0.0f, -0.0f, 1.0f, 0.1f, std::numeric_limits<float>::denorm_min(),
+                                       -std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                                       bitsToFloat(0x7FC00123u), bitsToFloat(0xFFC00001u), bitsToFloat(0x7F800001u)};
+    const std::vector<int32_t> ints = {0, -1, 1, INT32_MIN, INT32_MAX, INT32_MIN + 1, 16777217, -16777217};
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (std::size_t start = 0; start < floats.size(); start += lanes) {
+            float in[kMaxLanes];
+            double out[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                in[i] = start + i < floats.size() ? floats[start + i] : 3.0f;
+            }
+            target.ops.widen(in, out);
+            for (int i = 0; i < lanes; ++i) {
+                const double expected = static_cast<double>(in[i]);
+                EXPECT_EQ(bitsOf(expected), bitsOf(out[i])) << mapmex::simdPathName(target.path) << " " << in[i];
+            }
+        }
+        for (std::size_t start = 0; start < ints.size(); start += lanes) {
+            int32_t in[kMaxLanes];
+            double out[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                in[i] = start + i < ints.size() ? ints[start + i] : 5;
+            }
+            target.ops.widenInt(in, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(bitsOf(static_cast<double>(in[i])), bitsOf(out[i]))
+                    << mapmex::simdPathName(target.path) << " " << in[i];
+            }
+        }
+    }
+}
+
+TEST(VectorLayer, TruncationToInt32GivesIntMinForWhatDoesNotFit)
+{
+    // Toward zero; NaN, infinities and anything whose truncation lies outside
+    // the int32 range give INT32_MIN.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int32_t expected;
+    } cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {0.5, 0},
+        {-0.5, 0},
+        {-1.5, -1},
+        {2.5, 2},
+        {-2.999, -2},
+        {123456.99, 123456},
+        {std::numeric_limits<double>::denorm_min(), 0},
+        {2147483647.0, 2147483647},
+        {2147483647.999, 2147483647},
+        {2147483648.0, INT32_MIN},
+        {4294967296.0, INT32_MIN},
+        {1e300, INT32_MIN},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.999, INT32_MIN},
+        {-2147483647.5, -2147483647},
+        {-2147483649.0, INT32_MIN},
+        {-1e10, INT32_MIN},
+        {inf, INT32_MIN},
+        {-inf, INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
+        {bitsToDouble(0xFFF8000000000777ull), INT32_MIN},
+        {bitsToDouble(0x7FF0000000000001ull), INT32_MIN},
+    };
+    const int count = sizeof cases / sizeof cases[0];
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        // Each case in every lane, beside the others.
+        for (int shift = 0; shift < lanes; ++shift) {
+            for (int start = 0; start < count; start += lanes) {
+                double in[kMaxLanes];
+                int32_t out[kMaxLanes];
+                int which[kMaxLanes];
+                for (int i = 0; i < lanes; ++i) {
+                    which[i] = (start + i + shift) % count;
+                    in[i] = cases[which[i]].value;
+                }
+                target.ops.truncate(in, out);
+                for (int i = 0; i < lanes; ++i) {
+                    EXPECT_EQ(cases[which[i]].expected, out[i])
+                        << mapmex::simdPathName(target.path) << " " << in[i] << " lane " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
+{
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        double table[kMaxLanes];
+        for (int i = 0; i < lanes; ++i) {
+            table[i] = nanWithPayload(0x1000 + i);  // NaN bits must come through unchanged
+        }
+        table[lanes - 1] = -0.0;
+        std::mt19937 generator(static_cast<uint32_t>(lanes));
+        for (int trial = 0; trial < 40; ++trial) {
+            int picks[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                picks[i] = trial < lanes ? trial : static_cast<int>(generator() % lanes);
+            }
+            double out[kMaxLanes];
+            target.ops.lookupLanes(table, picks, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(bitsOf(table[picks[i]]), bitsOf(out[i])) << name << " lane " << i << " picks " << picks[i];
+            }
+        }
+        // Two tables side by side: index i < Lanes names a's lane i, the
+        // others b's lane i - Lanes.
+        double pair[2 * kMaxLanes];
+        for (int i = 0; i < 2 * lanes; ++i) {
+            pair[i] = i % 3 == 0 ? nanWithPayload(0x2000 + i) : (i % 3 == 1 ? -1.0 - i : 1.0 / (i + 1));
+        }
+        for (int trial = 0; trial < 80; ++trial) {
+            int picks[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                picks[i] = trial < 2 * lanes ? (trial + i) % (2 * lanes) : static_cast<int>(generator() % (2 * lanes));
+            }
+            double out[kMaxLanes];
+            target.ops.lookupLanes2(pair, pair + lanes, picks, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(bitsOf(pair[picks[i]]), bitsOf(out[i])) << name << " lookup2 lane " << i << " picks " << picks[i];
+            }
+        }
+        // Indexes stepped by one in the lanes where a < b.
+        for (int trial = 0; trial < 40; ++trial) {
+            int picks[kMaxLanes];
+            double a[kMaxLanes], b[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                picks[i] = static_cast<int>(generator() % (lanes - 1));
+                a[i] = static_cast<double>(generator() % 3);
+                b[i] = trial % 5 == 0 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(generator() % 3);
+            }
+            double out[kMaxLanes];
+            target.ops.lookupStepped(table, picks, a, b, out);
+            for (int i = 0; i < lanes; ++i) {
+                const int index = picks[i] + (a[i] < b[i] ? 1 : 0);
+                EXPECT_EQ(bitsOf(table[index]), bitsOf(out[i])) << name << " stepped lane " << i;
+            }
+        }
+        std::vector<double> square(static_cast<std::size_t>(lanes) * lanes);
+        for (int r = 0; r < lanes; ++r) {
+            for (int c = 0; c < lanes; ++c) {
+                square[r * lanes + c] = r == c ? nanWithPayload(0x77 + r) : 100.0 * r + c;
+            }
+        }
+        std::vector<double> transposed = square;
+        target.ops.transposeSquare(transposed.data());
+        for (int r = 0; r < lanes; ++r) {
+            for (int c = 0; c < lanes; ++c) {
+                EXPECT_EQ(bitsOf(square[c * lanes + r]), bitsOf(transposed[r * lanes + c]))
+                    << name << " row " << r << " column " << c;
+            }
+        }
+    }
+}
+
+TEST(VectorLayer, StreamedStoresArriveWhole)
+{
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        std::vector<double> in(lanes);
+        for (int i = 0; i < lanes; ++i) {
+            in[i] = i == 1 ? nanWithPayload(0xABC) : -0.5 * i;
+        }
+        alignas(64) double out[kMaxLanes];
+        std::fill(out, out + kMaxLanes, 9.0);
+        target.ops.streamed(in.data(), out);
+        EXPECT_TRUE(sameBits(in.data(), out, lanes)) << mapmex::simdPathName(target.path);
+        EXPECT_EQ(9.0, out[lanes]) << mapmex::simdPathName(target.path);
+    }
+}
+
+TEST(VectorLayer, EveryTargetOfThisBuildThatTheCpuRunsIsTested)
+{
+    int expected = 0;
+    for (SimdPath path : mapmex::kCompiledPaths) {
+        expected += path != mapmex::kPlainPath && mapmex::simdPathSupported(path) ? 1 : 0;
+    }
+    EXPECT_EQ(expected, static_cast<int>(targetsToTest().size()));
+#if defined(__aarch64__)
+    EXPECT_TRUE(mapmex::simdPathSupported(mapmex::kNeonPath));
+    EXPECT_EQ(1, expected);
+#endif
+}
+
+}  // namespace
+
+#else  // MAPMEX_VEC_TARGET: one target's layer behind the LayerOps entries
+
+#include "vec_pass_begin.h"
+
+static void binaryOp(BinaryOp op, const double* a, const double* b, double* out)
+{
+    const VecD x = load(a), y = load(b);
+    switch (op) {
+    case kAdd: store(out, add(x, y)); break;
+    case kSub: store(out, sub(x, y)); break;
+    case kMul: store(out, mul(x, y)); break;
+    default: store(out, div(x, y)); break;
+    }
+}
+
+static void absOp(const double* a, double* out) { store(out, abs(load(a))); }
+
+static void mulThenAddOp(const double* a, const double* b, const double* c, double* out)
+{
+    store(out, add(mul(load(a), load(b)), load(c)));
+}
+
+static void compareSelectOp(CompareOp op, const double* a, const double* b, double* out)
+{
+    const VecD x = load(a), y = load(b);
+    MaskD m;
+    switch (op) {
+    case kEq: m = eq(x, y); break;
+    case kLt: m = lt(x, y); break;
+    case kLe: m = le(x, y); break;
+    case kIsNaN: m = isNaN(x); break;
+    default: m = andMask(le(x, y), le(y, x)); break;
+    }
+    store(out, select(m, x, y));
+}
+
+static void firstLanesOp(std::ptrdiff_t count, double* out) { store(out, select(firstN(count), set1(1.0), set1(-1.0))); }
+
+static void loadPartOp(const double* p, std::ptrdiff_t count, double* out) { store(out, loadN(p, count)); }
+static void storePartOp(const double* in, double* p, std::ptrdiff_t count) { storeN(p, load(in), count); }
+static void loadPartFOp(const float* p, std::ptrdiff_t count, float* out) { storeF(out, loadNF(p, count)); }
+static void storePartFOp(const float* in, float* p, std::ptrdiff_t count) { storeNF(p, loadF(in), count); }
+static void loadPartIOp(const int32_t* p, std::ptrdiff_t count, int32_t* out) { storeI(out, loadNI(p, count)); }
+static void storePartIOp(const int32_t* in, int32_t* p, std::ptrdiff_t count) { storeNI(p, loadI(in), count); }
+
+static void narrowOp(const double* a, float* out) { storeF(out, toFloat(load(a))); }
+static void widenOp(const float* a, double* out) { store(out, toDouble(loadF(a))); }
+static void truncateOp(const double* a, int32_t* out) { storeI(out, truncToI32(load(a))); }
+static void widenIntOp(const int32_t* a, double* out) { store(out, toDouble(loadI(a))); }
+
+static void lookupOp(const double* table, const int* lanes, double* out)
+{
+    store(out, lookup(load(table), indexes(lanes)));
+}
+
+static void lookup2Op(const double* a, const double* b, const int* lanes, double* out)
+{
+    store(out, lookup2(load(a), load(b), indexes(lanes)));
+}
+
+static void lookupSteppedOp(const double* table, const int* lanes, const double* a, const double* b, double* out)
+{
+    store(out, lookup(load(table), indexesPlusOne(indexes(lanes), lt(load(a), load(b)))));
+}
+
+static void transposeOp(double* square)
+{
+    VecD rows[Lanes];
+    for (int i = 0; i < Lanes; ++i) {
+        rows[i] = load(square + i * Lanes);
+    }
+    transpose(rows);
+    for (int i = 0; i < Lanes; ++i) {
+        store(square + i * Lanes, rows[i]);
+    }
+}
+
+static void streamOp(const double* in, double* alignedOut)
+{
+    stream(alignedOut, load(in));
+    streamFence();
+}
+
+static LayerOps layerOps()
+{
+    return {Lanes,        binaryOp,     absOp,       mulThenAddOp, compareSelectOp, firstLanesOp, loadPartOp,
+            storePartOp,  loadPartFOp,  storePartFOp, loadPartIOp, storePartIOp,    narrowOp,     widenOp,
+            truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp};
+}
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "vector_layer_test.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET
