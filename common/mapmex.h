@@ -90,28 +90,46 @@ static inline NumberText numberText(double value, bool allDigits = false)
     return out;
 }
 
-// Raises mapmex:<function>:<reason> with a one-line message. The host unwinds
-// from here; the function does not return.
-static inline void refuseCall(const char* function, const char* reason, const char* format, ...)
+// A refusal's message, formatted before anything is raised.
+struct MessageText {
+    char text[512];
+};
+
+static inline MessageText formatMessage(const char* format, ...)
 #if defined(__clang__)
-    __attribute__((format(printf, 3, 4)))
+    __attribute__((format(printf, 1, 2)))
 #elif defined(__GNUC__)
     // gnu_printf: MinGW checks plain printf against Microsoft's, which lacks %zu.
-    __attribute__((format(gnu_printf, 3, 4)))
+    __attribute__((format(gnu_printf, 1, 2)))
 #endif
     ;
 
-static inline void refuseCall(const char* function, const char* reason, const char* format, ...)
+static inline MessageText formatMessage(const char* format, ...)
 {
-    char identifier[96];
-    char message[512];
-    std::snprintf(identifier, sizeof identifier, "mapmex:%s:%s", function, reason);
+    MessageText out;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    std::vsnprintf(out.text, sizeof out.text, format, args);
     va_end(args);
+    return out;
+}
+
+// Raises mapmex:<function>:<reason> with a one-line message. The host unwinds
+// from here; the function does not return.
+static inline void raiseRefusal(const char* function, const char* reason, const char* message)
+{
+    char identifier[96];
+    std::snprintf(identifier, sizeof identifier, "mapmex:%s:%s", function, reason);
     mexErrMsgIdAndTxt(identifier, "%s", message);
 }
+
+// refuseCall(function, reason, format, ...): the message is formatted by an
+// ordinary call that returns, and the call the host unwinds through takes
+// three pointers in registers. A variadic call that unwinds is fragile:
+// clang 14 on x86-64 merged two such calls with different stack arguments,
+// left the unwind data of one of them wrong, and the host's unwinding then
+// aborted the process.
+#define refuseCall(function, reason, ...) raiseRefusal(function, reason, formatMessage(__VA_ARGS__).text)
 
 // Each check below returns true when the call may go on. A false return only
 // follows a refusal, which the host unwinds from, so gateways read as
