@@ -14,15 +14,10 @@
 
 #if defined(MAPMEX_X86_SIMD)
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-
-namespace mapmex {
-namespace avx2 {
+// In namespace mapmex::avx2, with the target attribute (as a module's vector
+// section is for target 1).
+#define MAPMEX_VEC_TARGET 1
+#include "vec_pass_begin.h"
 
 constexpr int Lanes = 4;
 constexpr bool kHasStreamingStores = true;
@@ -158,14 +153,8 @@ static inline void transpose(VecD* v)
     v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
-}  // namespace avx2
-}  // namespace mapmex
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "vec_target_close.h"
+#undef MAPMEX_VEC_TARGET
 
 #endif  // MAPMEX_X86_SIMD
 #endif

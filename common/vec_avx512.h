@@ -18,15 +18,9 @@
 
 #if defined(MAPMEX_X86_SIMD)
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512bw,avx512vl")
-#endif
-
-namespace mapmex {
-namespace avx512 {
+// In namespace mapmex::avx512, with the target attribute (target 2).
+#define MAPMEX_VEC_TARGET 2
+#include "vec_pass_begin.h"
 
 constexpr int Lanes = 8;
 constexpr bool kHasStreamingStores = true;
@@ -138,14 +132,8 @@ static inline void transpose(VecD* v)
     v[7] = _mm512_maskz_shuffle_f64x2(kAllLanes, u3, u7, 0xDD);
 }
 
-}  // namespace avx512
-}  // namespace mapmex
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "vec_target_close.h"
+#undef MAPMEX_VEC_TARGET
 
 #endif  // MAPMEX_X86_SIMD
 #endif

@@ -16,8 +16,9 @@
 
 #if defined(MAPMEX_NEON_SIMD)
 
-namespace mapmex {
-namespace neon {
+// In namespace mapmex::neon (target 3).
+#define MAPMEX_VEC_TARGET 3
+#include "vec_pass_begin.h"
 
 constexpr int Lanes = 2;
 constexpr bool kHasStreamingStores = false;
@@ -163,8 +164,8 @@ static inline void transpose(VecD* v)
     v[1] = vzip2q_f64(a, v[1]);
 }
 
-}  // namespace neon
-}  // namespace mapmex
+#include "vec_target_close.h"
+#undef MAPMEX_VEC_TARGET
 
 #endif  // MAPMEX_NEON_SIMD
 #endif

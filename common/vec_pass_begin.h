@@ -1,9 +1,9 @@
-// Opens one target's pass over a module's vector section: its namespace, in
-// which the target's vector layer is visible, and its target attribute, so
-// that the section's functions are compiled for it (see vec_targets.h). No
-// include guard: read once per pass.
+// Opens one target's pass over a module's vector section, or a layer header:
+// its namespace, in which the target's vector layer is visible, and its
+// target attribute, so that the functions are compiled for it (see
+// vec_targets.h). No include guard: read once per pass.
 #if !defined(MAPMEX_VEC_TARGET)
-#error "vec_pass_begin.h is read by a module's vector section only"
+#error "vec_pass_begin.h needs MAPMEX_VEC_TARGET: a vector section or a layer header names it"
 #elif MAPMEX_VEC_TARGET == 1
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)

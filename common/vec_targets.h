@@ -50,8 +50,8 @@
 //
 // A module includes itself by its own name, which resolves beside it, so one
 // `mex fn.cpp` still builds it. A new target is one more layer header, its
-// number in vec_pass_begin.h and vec_pass_end.h, and its column in
-// MAPMEX_VEC_TABLE below.
+// number in vec_pass_begin.h, vec_target_close.h and vec_pass_end.h, its
+// SimdPath in simd.h, and its column in MAPMEX_VEC_TABLE below.
 #ifndef MAPMEX_VEC_TARGETS_H
 #define MAPMEX_VEC_TARGETS_H
 
