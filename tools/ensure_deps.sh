@@ -24,6 +24,7 @@ case "${1:-build}" in
     want "command -v g++" g++
     want "command -v clang++" clang
     want "test -e /usr/include/gtest/gtest.h" libgtest-dev
+    want "test -e /usr/include/mpfr.h" libmpfr-dev
     want "command -v octave-cli" octave
     want "command -v mkoctfile" liboctave-dev
     want "ls -d /usr/share/octave/packages/parallel-*" octave-parallel
