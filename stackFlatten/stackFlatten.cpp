@@ -1,8 +1,10 @@
 // stackFlatten: the valid part of each map of a padded stack, gathered into
 // one column vector. Every slot of the stack is shaped like map 0; a size
 // table gives each map's true rows and columns (its first two columns).
+#if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
+#include "vec_targets.h"
 #include "stackFlatten_kernels.h"
 
 #include <cmath>
@@ -51,7 +53,7 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
     }
 }
 
-#if defined(MAPMEX_X86_SIMD)
+#if defined(MAPMEX_VEC_FIRST_TARGET)
 
 // The fast paths copy the same elements to the same places as the plain
 // path; they only split the copying up differently. The result is written in
@@ -60,8 +62,8 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
 // long run goes through one memcpy. The columns of a shorter map are separate
 // runs; when they are short (a few rows) they are copied with vector loads
 // and stores instead of a memcpy call each, whose overhead would dominate.
-// Loads and stores move bit patterns as memcpy does; masked-off lanes are
-// neither read nor written.
+// Loads and stores move bit patterns as memcpy does; the lanes past a partial
+// vector are neither read nor written.
 
 // Copies one run of elements (count > 0) with memcpy.
 static inline void copyRun(const double* from, double* to, std::ptrdiff_t count)
@@ -69,39 +71,7 @@ static inline void copyRun(const double* from, double* to, std::ptrdiff_t count)
     std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(double));
 }
 
-MAPMEX_TARGET_AVX2 static void copyShortColumnsAvx2(const double* slot, int R, int r, int c, double* out)
-{
-    const __m256i tail = _mm256_cmpgt_epi64(_mm256_set1_epi64x(r % 4), _mm256_setr_epi64x(0, 1, 2, 3));
-    const int whole = r - r % 4;
-    for (int j = 0; j < c; ++j, out += r) {
-        const double* from = slot + static_cast<std::ptrdiff_t>(j) * R;
-        int i = 0;
-        for (; i < whole; i += 4) {
-            _mm256_storeu_pd(out + i, _mm256_loadu_pd(from + i));
-        }
-        if (i < r) {
-            _mm256_maskstore_pd(out + i, tail, _mm256_maskload_pd(from + i, tail));
-        }
-    }
-}
-
-MAPMEX_TARGET_AVX512 static void copyShortColumnsAvx512(const double* slot, int R, int r, int c, double* out)
-{
-    const __mmask8 tail = static_cast<__mmask8>((1u << static_cast<unsigned>(r % 8)) - 1u);
-    const int whole = r - r % 8;
-    for (int j = 0; j < c; ++j, out += r) {
-        const double* from = slot + static_cast<std::ptrdiff_t>(j) * R;
-        int i = 0;
-        for (; i < whole; i += 8) {
-            _mm512_storeu_pd(out + i, _mm512_loadu_pd(from + i));
-        }
-        if (i < r) {
-            _mm512_mask_storeu_pd(out + i, tail, _mm512_maskz_loadu_pd(tail, from + i));
-        }
-    }
-}
-
-// The walk over the maps shared by both paths; copyShortColumns is the
+// The walk over the maps shared by every fast path; copyShortColumns is the
 // path's copy of the columns of a map shorter than its slot.
 static inline void packMapsFast(const double* stack, const double* sizes, int K, double* result,
                                 void (*copyShortColumns)(const double*, int, int, int, double*))
@@ -149,18 +119,18 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
         copyRun(runFrom, out - runLength, runLength);
     }
 }
+#endif
 
-MAPMEX_TARGET_AVX2 static void packMapsAvx2(const double* stack, const double* sizes, int K, double* result)
-{
-    packMapsFast(stack, sizes, K, result, copyShortColumnsAvx2);
-}
+}  // namespace mapmex
 
-MAPMEX_TARGET_AVX512 static void packMapsAvx512(const double* stack, const double* sizes, int K, double* result)
-{
-    packMapsFast(stack, sizes, K, result, copyShortColumnsAvx512);
-}
+// The fast paths: the vector section at the end of this file, compiled once
+// per vector target of this build.
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "stackFlatten.cpp"
+#endif
 
-#endif  // MAPMEX_X86_SIMD
+namespace mapmex {
 
 // ---- Kernels, on a chosen path or the best this CPU runs -----------------------
 
@@ -169,18 +139,9 @@ void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int
     if (K < 1) {
         return;
     }
-#if defined(MAPMEX_X86_SIMD)
-    if (path == kAvx512Path) {
-        packMapsAvx512(stack, sizes, K, result);
-        return;
-    }
-    if (path == kAvx2Path) {
-        packMapsAvx2(stack, sizes, K, result);
-        return;
-    }
-#endif
-    (void)path;
-    packMapsPlain(stack, sizes, K, result);
+    using Pack = void (*)(const double*, const double*, int, double*);
+    static constexpr Pack kPack[kSimdPathCount] = MAPMEX_VEC_TABLE(packMapsPlain, packMapsVector);
+    functionForPath(kPack, path)(stack, sizes, K, result);
 }
 
 void packMaps(const double* stack, const double* sizes, int K, double* result)
@@ -311,3 +272,39 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     plhs[0] = mxCreateDoubleMatrix_700(N, 1, mxREAL);
     packMaps(mxGetPr(stack), sizes, K, mxGetPr(plhs[0]));
 }
+
+#else  // MAPMEX_VEC_TARGET
+
+// ---- Fast paths: read once per vector target, in its namespace ---------------
+
+#include "vec_pass_begin.h"
+
+// The columns of a map of r <= kShortColumn rows, whole vectors and then one
+// partial vector each.
+static void copyShortColumns(const double* slot, int R, int r, int c, double* out)
+{
+    const int tail = r % Lanes;
+    const int whole = r - tail;
+    for (int j = 0; j < c; ++j, out += r) {
+        const double* from = slot + static_cast<std::ptrdiff_t>(j) * R;
+        int i = 0;
+        for (; i < whole; i += Lanes) {
+            store(out + i, load(from + i));
+        }
+        if (i < r) {
+            storeN(out + i, loadN(from + i, tail), tail);
+        }
+    }
+}
+
+static void packMapsVector(const double* stack, const double* sizes, int K, double* result)
+{
+    packMapsFast(stack, sizes, K, result, copyShortColumns);
+}
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "stackFlatten.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET
