@@ -6,6 +6,7 @@
 #include "simd.h"
 #include "vec_targets.h"
 #include "pairLinks_kernels.h"
+#include "exact_log.h"
 
 #include <cmath>
 #include <cstddef>
@@ -50,7 +51,7 @@ static void fillPairLinksPlain(const double* values, int n, const double* factor
         case 3:
             for (int r = 0; r < n; ++r) {
                 const double factor = f[r];
-                w[r] = myabs(std::log(values[r] / vc)) * factor;
+                w[r] = myabs(correctlyRoundedLog(values[r] / vc)) * factor;
             }
             break;
         default:

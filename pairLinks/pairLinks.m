@@ -14,6 +14,11 @@
 %   zero, log of zero or of a negative number, Inf and NaN give the IEEE 754
 %   results (rule 4 gives F(r, c) / 1e-12 for equal values, not Inf).
 %
+%   Rule 3's log is the correctly rounded natural logarithm, the double
+%   nearest to the exact value, computed by the module itself: it gives the
+%   same bits on every platform, and in rare cases it differs in the last
+%   bit from the platform's own log (Octave's or MATLAB's), deliberately.
+%
 %   W is addressed as an n-by-n matrix whatever its own shape, and must
 %   hold at least n*n elements; FACTORS too. Two forms give the same bits:
 %   W2 = pairLinks(VALUES, FACTORS, W, RULE) returns a copy of W with the

@@ -1,6 +1,7 @@
 #include "simd.h"
 #include "test_support.h"
 #include "pairLinks_kernels.h"
+#include "exact_log.h"
 
 #include <cmath>
 #include <limits>
@@ -11,14 +12,18 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// ln 2 and ln 4 rounded to nearest.
+const double kLn2 = doubleFromBits(0x3FE62E42FEFA39EFull);
+const double kLn4 = doubleFromBits(0x3FF62E42FEFA39EFull);
 
-// The weight of one pair, straight from the rule table.
+// The weight of one pair, straight from the rule table. Rule 3's logarithm is
+// the correctly rounded one, checked against MPFR by exact_log_test.
 double ruleWeight(int rule, double f, double vr, double vc)
 {
     switch (rule) {
     case 1: return f * vr;
     case 2: return std::fabs(vr - vc) * f;
-    case 3: return std::fabs(std::log(vr / vc)) * f;
+    case 3: return std::fabs(correctlyRoundedLog(vr / vc)) * f;
     default: return f / (std::fabs(vr - vc) + 1e-12);
     }
 }
@@ -114,12 +119,31 @@ TEST(FillPairLinks, WorkedExamples)
     EXPECT_NE(5.0, 5.0 + 1e-12);
     EXPECT_TRUE(sameBitsAnyNaN({1e12, 3.0 / (5.0 + 1e-12), 2.0 / (5.0 + 1e-12), 4.0 / 1e-12}, kernelLinks(v, f, 4)));
     // Rule 3 on the reciprocal quotients 4/2 and 2/4: both give ln 2.
-    EXPECT_TRUE(sameBitsAnyNaN({0.0, std::log(2.0) * 3.0, std::log(2.0) * 2.0, 0.0},
+    EXPECT_TRUE(sameBitsAnyNaN({0.0, kLn2 * 3.0, kLn2 * 2.0, 0.0},
                               kernelLinks({4.0, 2.0}, f, 3)));
     // Rule 4 keeps the constant where it is not lost in the sum.
     EXPECT_TRUE(sameBitsAnyNaN({1e12, 1.0 / (1.0 + 1e-12), 1.0 / (1.0 + 1e-12), 1e12},
                               kernelLinks({1.0, 0.0}, {1.0, 1.0, 1.0, 1.0}, 4)));
     EXPECT_NE(1.0, 1.0 / (1.0 + 1e-12));
+}
+
+TEST(FillPairLinks, RuleThreeTakesTheCorrectlyRoundedLogarithm)
+{
+    // Quotients whose logarithm glibc's log rounds one unit off; expected:
+    // |log(v(r) / v(c))| rounded to nearest, from MPFR.
+    const struct {
+        double vr, vc;
+        uint64_t weight;
+    } cases[] = {
+        {870.0, 152.0, 0x3FFBE9EEFF32EC33u},  // glibc: ...EC34
+        {397.0, 872.0, 0x3FE92DE6A49C8E73u},  // glibc: ...8E72
+        {777.0, 686.0, 0x3FBFE357B40C0DEEu},  // glibc: ...0DEF
+        {923.0, 997.0, 0x3FB3BE3CA89D1828u},  // glibc: ...1827
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> w = kernelLinks({c.vr, c.vc}, {1.0, 1.0, 1.0, 1.0}, 3);
+        EXPECT_EQ(c.weight, bitsOf(w[2])) << c.vr << " / " << c.vc;
+    }
 }
 
 TEST(FillPairLinks, DiagonalOfEachRule)
@@ -158,7 +182,7 @@ TEST(FillPairLinks, ZerosAndInfinitiesGiveTheIeeeResults)
         {3, 0.0, 2.0, 1.0, kInf},     // |log(0)| = +Inf
         {3, 0.0, 0.0, 1.0, kNaN},     // 0/0
         {3, 2.0, -2.0, 1.0, kNaN},    // log of a negative quotient
-        {3, -2.0, -8.0, 1.0, std::log(4.0)},
+        {3, -2.0, -8.0, 1.0, kLn4},
         {3, 2.0, 0.0, -1.0, -kInf},
         {3, 2.0, 0.0, 0.0, kNaN},     // Inf * 0
         {1, kInf, 1.0, 0.0, kNaN},

@@ -2,7 +2,10 @@
 
 %!function W = linksByRule(v, F, rule)
 %!  % Every pair straight from the rule table. Octave's log of a negative
-%!  % number is complex, where the C library's gives NaN.
+%!  % number is complex, where the C library's gives NaN. Rule 3's log is
+%!  % the correctly rounded one; Octave's (the C library's) stands in for it
+%!  % here because every quotient these tests pass it is one whose log the
+%!  % C library rounds correctly (checked against MPFR).
 %!  n = rows(v);
 %!  W = zeros(n);
 %!  for c = 1:n
@@ -46,6 +49,19 @@
 %! W = zeros(2); pairLinks([2; -3], F2, W, 2); assert(W, [0 10; 15 0]);
 %! W = zeros(2); pairLinks([2; -3], F2, W, 4); assert(W, [1e12, 2/(5 + 1e-12); 3/(5 + 1e-12), 4/1e-12]);
 %! W = zeros(2); pairLinks([4; 2], F2, W, 3); assert(W, [0, 2*log(2); 3*log(2), 0]);
+
+%!test  # rule 3's log is correctly rounded, also where the C library's is one unit off
+%! % W(1, 2) = |log(v(1) / v(2))| rounded to nearest (from MPFR); glibc's log,
+%! % and so Octave's on Linux, gives the neighbouring double for each.
+%! cases = {870, 152, '3ffbe9eeff32ec33'
+%!          397, 872, '3fe92de6a49c8e73'
+%!          777, 686, '3fbfe357b40c0dee'
+%!          923, 997, '3fb3be3ca89d1828'};
+%! for i = 1:rows(cases)
+%!   W = zeros(2);
+%!   pairLinks([cases{i, 1}; cases{i, 2}], ones(2), W, 3);
+%!   assert(num2hex(W(1, 2)), cases{i, 3});
+%! end
 
 %!test  # the diagonal and rule 4's 1e-12
 %! d = [3; 0.5; 6];
