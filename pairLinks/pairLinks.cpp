@@ -241,7 +241,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 // A target too large to stay in cache is written with streaming stores,
 // which go to memory without first reading each line of the target into the
 // cache; that read would be a third of the memory traffic. A smaller target
-// is stored normally and stays in cache for the caller.
+// is stored normally and stays in cache for the caller. (NEON has no
+// streaming stores: there every target is stored normally.)
 
 template <int kRule>
 static inline VecD pairWeights(VecD f, VecD vr, VecD vc)
