@@ -1,13 +1,32 @@
 // fillPairLinks on every path the CPU runs, beside a memcpy that moves as
 // many bytes: the kernel reads the n*n factors and writes the n*n weights (the
 // n node values stay in cache), which is what a copy of the factor matrix
-// reads and writes.
+// reads and writes. Rule 3 also beside its own loop with the C library's log
+// ("std_log"), for what the correctly rounded logarithm costs.
 #include "bench_support.h"
 #include "pairLinks_kernels.h"
+
+#include <cmath>
+#include <cstddef>
 
 using namespace mapmex;
 
 namespace {
+
+// The plain path's rule 3 loop with std::log in place of correctlyRoundedLog.
+void pairLinksRule3WithStdLog(const double* values, int n, const double* factors, double* target)
+{
+    for (int c = 0; c < n; ++c) {
+        const double vc = values[c];
+        const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
+        const double* f = factors + column;
+        double* w = target + column;
+        for (int r = 0; r < n; ++r) {
+            const double factor = f[r];
+            w[r] = std::fabs(std::log(values[r] / vc)) * factor;
+        }
+    }
+}
 
 void registerAll()
 {
@@ -25,6 +44,16 @@ void registerAll()
         });
         registerMemcpy("fillPairLinks", caseName, matrixBytes);
     }
+    // Rule 3 takes the plain road on every path.
+    registerVariant("fillPairLinks", "n2048_rule3", "plain", 2 * matrixBytes, [=] {
+        fillPairLinksOnPath(kPlainPath, values->data(), n, factors->data(), target->data(), 3);
+        benchmark::DoNotOptimize(target->data());
+    });
+    registerVariant("fillPairLinks", "n2048_rule3", "std_log", 2 * matrixBytes, [=] {
+        pairLinksRule3WithStdLog(values->data(), n, factors->data(), target->data());
+        benchmark::DoNotOptimize(target->data());
+    });
+    registerMemcpy("fillPairLinks", "n2048_rule3", matrixBytes);
 }
 
 const int kRegistered = (registerAll(), 0);
