@@ -22,10 +22,10 @@
 // Method: one table-driven reduction, then up to three evaluations, each with
 // a proven error bound and a rounding test that passes only when the bound
 // decides the rounding: a quick one inline (double arithmetic with one exact
-// two-sum; it decides all but about 1 argument in 1000), a refined one in
-// double-double (relative error below 2^-69.4; all but about 1 in 30000 of
-// those), and an accurate one in 192-bit fixed point that decides every
-// argument. The tables and the bounds are made by tools/gen_log_tables.cpp
+// two-sum; of arguments of ordinary size it passes about 1 in 20000 on, more
+// just beside 1), a refined one in double-double (relative error below
+// 2^-69.4; about 1 argument in 10^5 is still undecided), and an accurate one
+// in 192-bit fixed point (about 0.3 us) that decides every argument. The tables and the bounds are made by tools/gen_log_tables.cpp
 // (MPFR), which also checks the properties the proofs below use.
 #ifndef MAPMEX_EXACT_LOG_H
 #define MAPMEX_EXACT_LOG_H
@@ -1539,7 +1539,9 @@ MAPMEX_LOG_NOINLINE inline double logRefined(int e, unsigned i, double z)
 //     and otherwise scale with |s1|, which is at least 2^-10 (e = 0) or
 //     0.318 |e|: the tables, the roundings of e L2lo and of B's sums, u |B|
 //     twice: at most kLogQuickTableBound |s1| (about 2^-85 |s1|).
-// About one argument in a thousand fails the test and takes the refined phase.
+// About one argument in 20000 of ordinary size fails the test (more within
+// 2^-9 of 1, where the bound's z^2 term is largest next to log x) and takes
+// the refined phase.
 
 MAPMEX_LOG_INLINE double logPositive(uint64_t ix, int eAdjust)
 {
