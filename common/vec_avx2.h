@@ -97,6 +97,11 @@ static inline VecL loadL(const int64_t* p) { return _mm256_loadu_si256(reinterpr
 static inline void storeL(int64_t* p, VecL v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 static inline VecL addL(VecL a, VecL b) { return _mm256_add_epi64(a, b); }
 static inline VecL subL(VecL a, VecL b) { return _mm256_sub_epi64(a, b); }
+// a - b where the mask is set, a elsewhere.
+static inline VecL maskedSubL(MaskD mask, VecL a, VecL b)
+{
+    return _mm256_sub_epi64(a, _mm256_and_si256(_mm256_castpd_si256(mask), b));
+}
 static inline MaskD gtL(VecL a, VecL b) { return _mm256_castsi256_pd(_mm256_cmpgt_epi64(a, b)); }
 // By bit operations, which a constant side folds away (a blend would not).
 static inline VecL selectL(MaskD mask, VecL yes, VecL no)

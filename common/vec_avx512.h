@@ -85,6 +85,7 @@ static inline VecL loadL(const int64_t* p) { return _mm512_loadu_si512(p); }
 static inline void storeL(int64_t* p, VecL v) { _mm512_storeu_si512(p, v); }
 static inline VecL addL(VecL a, VecL b) { return _mm512_add_epi64(a, b); }
 static inline VecL subL(VecL a, VecL b) { return _mm512_sub_epi64(a, b); }
+static inline VecL maskedSubL(MaskD mask, VecL a, VecL b) { return _mm512_mask_sub_epi64(a, mask, a, b); }
 static inline MaskD gtL(VecL a, VecL b) { return _mm512_cmpgt_epi64_mask(a, b); }
 static inline VecL selectL(MaskD mask, VecL yes, VecL no) { return _mm512_mask_blend_epi64(mask, no, yes); }
 

@@ -116,6 +116,10 @@ static inline VecL loadL(const int64_t* p) { return vld1q_s64(p); }
 static inline void storeL(int64_t* p, VecL v) { vst1q_s64(p, v); }
 static inline VecL addL(VecL a, VecL b) { return vaddq_s64(a, b); }
 static inline VecL subL(VecL a, VecL b) { return vsubq_s64(a, b); }
+static inline VecL maskedSubL(MaskD mask, VecL a, VecL b)
+{
+    return vsubq_s64(a, vandq_s64(vreinterpretq_s64_u64(mask), b));
+}
 static inline MaskD gtL(VecL a, VecL b) { return vcgtq_s64(a, b); }
 static inline VecL selectL(MaskD mask, VecL yes, VecL no) { return vbslq_s64(mask, yes, no); }
 

@@ -17,7 +17,7 @@
 //                                   operation; abs clears the sign bit
 //   eq lt le isNaN andMask firstN   ordered compares (false with a NaN)
 //   set1L loadL storeL addL subL    int64 counters beside the doubles, with
-//   gtL selectL                     a compare that gives a MaskD
+//   maskedSubL gtL selectL          a compare that gives a MaskD
 //   select(mask, yes, no)           bits copied from one side
 //   toFloat toDouble truncToI32     conversions as the scalar ones; a double
 //                                   to int32 gives INT32_MIN for NaN, Inf and

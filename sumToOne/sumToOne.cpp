@@ -179,7 +179,7 @@ static inline void divideGroup(double* block, int M, int columns, VecD sums)
         store(block + e, div(load(block + e), lookup(sums, column)));
         row = addL(row, step);
         const MaskD crossed = gtL(row, lastRow);
-        row = selectL(crossed, subL(row, rowsPerColumn), row);
+        row = maskedSubL(crossed, row, rowsPerColumn);
         column = indexesPlusOne(column, crossed);
     }
     if (e < count) {

@@ -58,6 +58,8 @@ struct LayerOps {
     void (*lookupStepped)(const double* table, const int* lanes, const double* a, const double* b, double* out);
     void (*transposeSquare)(double* square);               // lanes x lanes, row after row
     void (*streamed)(const double* in, double* alignedOut);
+    // selectL(gtL(a, b), addL(a, b), maskedSubL(gtL(b, a), a, subL(b, a))), stored
+    void (*counters)(const int64_t* a, const int64_t* b, int64_t* out);
 };
 
 }  // namespace
@@ -598,6 +600,30 @@ TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
     }
 }
 
+TEST(VectorLayer, Int64CountersAddSubtractAndCompareAsSigned)
+{
+    // Per lane: a + b where a > b; a - (b - a) where a < b; a where equal.
+    const int64_t big = int64_t(1) << 40;
+    const std::vector<int64_t> values = {0, 1, -1, 7, big, -big, INT32_MAX, INT32_MIN, 3, 3};
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (int64_t x : values) {
+            for (std::size_t start = 0; start < values.size(); start += lanes) {
+                int64_t a[kMaxLanes], b[kMaxLanes], out[kMaxLanes];
+                for (int i = 0; i < lanes; ++i) {
+                    a[i] = x;
+                    b[i] = values[(start + i) % values.size()];
+                }
+                target.ops.counters(a, b, out);
+                for (int i = 0; i < lanes; ++i) {
+                    const int64_t expected = a[i] > b[i] ? a[i] + b[i] : a[i] < b[i] ? a[i] - (b[i] - a[i]) : a[i];
+                    EXPECT_EQ(expected, out[i]) << mapmex::simdPathName(target.path) << " " << a[i] << ", " << b[i];
+                }
+            }
+        }
+    }
+}
+
 TEST(VectorLayer, StreamedStoresArriveWhole)
 {
     for (const Target& target : targetsToTest()) {
@@ -712,11 +738,18 @@ static void streamOp(const double* in, double* alignedOut)
     streamFence();
 }
 
+static void countersOp(const int64_t* a, const int64_t* b, int64_t* out)
+{
+    const VecL x = loadL(a), y = loadL(b);
+    storeL(out, selectL(gtL(x, y), addL(x, y), maskedSubL(gtL(y, x), x, subL(y, x))));
+}
+
 static LayerOps layerOps()
 {
     return {Lanes,        binaryOp,     absOp,       mulThenAddOp, compareSelectOp, firstLanesOp, loadPartOp,
             storePartOp,  loadPartFOp,  storePartFOp, loadPartIOp, storePartIOp,    narrowOp,     widenOp,
-            truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp};
+            truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp,
+            countersOp};
 }
 
 #include "vec_pass_end.h"
