@@ -31,20 +31,6 @@ TEST(TruncToInt32, NonFiniteAndOutOfRangeGiveTheMostNegativeInteger)
 
 namespace {
 
-// Sets (or with nullptr removes) an environment variable of this process.
-void setEnvironment(const char* name, const char* value)
-{
-#if defined(_WIN32)
-    _putenv_s(name, value == nullptr ? "" : value);
-#else
-    if (value == nullptr) {
-        unsetenv(name);
-    } else {
-        setenv(name, value, 1);
-    }
-#endif
-}
-
 // The widest path of this build that this CPU runs, at most `cap` places
 // into the list of compiled paths.
 mapmex::SimdPath widestUpTo(int cap)

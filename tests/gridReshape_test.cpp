@@ -208,18 +208,9 @@ TEST(GridReshapeGateway, SizesOutsideThirtyTwoBitsAreRefusedInEitherPlace)
     // Each extreme as M (with N = 1) and as N (with M = 1): what has no count
     // is a bad size, what truncates past 2^31 - 1 is too large.
     Arrays arrays;
-    const double inf = std::numeric_limits<double>::infinity();
     const mxArray* source = arrays.dbl(1, 6, counting(6));
-    const struct {
-        double value;
-        const char* reason;
-    } extremes[] = {
-        {std::numeric_limits<double>::quiet_NaN(), "badSize"}, {inf, "badSize"}, {-inf, "badSize"},
-        {1e300, "tooLarge"}, {-1e300, "badSize"}, {2147483648.0, "tooLarge"}, {-2147483649.0, "badSize"},
-        {-2147483648.0, "badSize"},
-    };
     std::vector<Refusal> cases;
-    for (const auto& e : extremes) {
+    for (const ExtremeCount& e : extremeCounts()) {
         cases.push_back({"as M", {source, arrays.dbl(1, 2, {e.value, 1})}, e.reason});
         cases.push_back({"as N", {source, arrays.dbl(1, 2, {1, e.value})}, e.reason});
     }

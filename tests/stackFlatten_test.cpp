@@ -392,18 +392,9 @@ TEST(StackFlattenGateway, SizesOutsideThirtyTwoBitsAreRefusedInEveryPlace)
     // Each extreme as the slot's rows or columns (row 1) and as a later map's:
     // what has no count is a bad size, what truncates past 2^31 - 1 is too large.
     Arrays arrays;
-    const double inf = std::numeric_limits<double>::infinity();
     const mxArray* stack12 = arrays.dbl(12, 1, numberedStack(12));
-    const struct {
-        double value;
-        const char* reason;
-    } extremes[] = {
-        {std::numeric_limits<double>::quiet_NaN(), "badSize"}, {inf, "badSize"}, {-inf, "badSize"},
-        {1e300, "tooLarge"}, {-1e300, "badSize"}, {2147483648.0, "tooLarge"}, {-2147483649.0, "badSize"},
-        {-2147483648.0, "badSize"},
-    };
     std::vector<Refusal> cases;
-    for (const auto& e : extremes) {
+    for (const ExtremeCount& e : extremeCounts()) {
         const double x = e.value;
         cases.push_back({"slot rows", {stack12, arrays.dbl(2, 2, tableOf({{x, 2}, {1, 1}}))}, e.reason});
         cases.push_back({"slot columns", {stack12, arrays.dbl(2, 2, tableOf({{3, x}, {1, 1}}))}, e.reason});

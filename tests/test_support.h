@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -196,6 +197,39 @@ inline void expectRefused(Gateway gateway, const std::string& name, const std::v
                 << call.what << ", nlhs " << nlhs;
         }
     }
+}
+
+// Doubles that have no 32-bit count, each with the reason a size or count
+// made of it is refused for: what has no count at all is a bad size, what
+// truncates past 2^31 - 1 is too large.
+struct ExtremeCount {
+    double value;
+    const char* reason;
+};
+
+inline const std::vector<ExtremeCount>& extremeCounts()
+{
+    static const std::vector<ExtremeCount> counts = {
+        {std::numeric_limits<double>::quiet_NaN(), "badSize"}, {std::numeric_limits<double>::infinity(), "badSize"},
+        {-std::numeric_limits<double>::infinity(), "badSize"}, {1e300, "tooLarge"}, {-1e300, "badSize"},
+        {2147483648.0, "tooLarge"}, {-2147483649.0, "badSize"}, {-2147483648.0, "badSize"},
+    };
+    return counts;
+}
+
+// Sets (or with nullptr removes) an environment variable of this process,
+// such as MAPMEX_SIMD, which the modules read at each call.
+inline void setEnvironment(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value == nullptr ? "" : value);
+#else
+    if (value == nullptr) {
+        unsetenv(name);
+    } else {
+        setenv(name, value, 1);
+    }
+#endif
 }
 
 #endif
