@@ -536,20 +536,6 @@ TEST(SpreadToBinsPaths, EveryPathAddsInValueOrder)
 
 namespace {
 
-// Sets (or with nullptr removes) an environment variable of this process.
-void setEnvironment(const char* name, const char* value)
-{
-#if defined(_WIN32)
-    _putenv_s(name, value == nullptr ? "" : value);
-#else
-    if (value == nullptr) {
-        unsetenv(name);
-    } else {
-        setenv(name, value, 1);
-    }
-#endif
-}
-
 // Value counts for tables in which every value has the same count: each of
 // the counts the fast paths add without a branch per value, the first past
 // them, and counts past a vector of values.
