@@ -76,12 +76,16 @@ demo:
 	$(OCTAVE) examples/demo.m build/mex build/demo
 
 # Kernel benchmarks (ratios against the plain path and memcpy, side by side in
-# one run), then the Octave comparison; the tables go to build/bench/.
+# one run), then the Octave comparison; the tables go to build/bench/. Each
+# kernel is also timed as it was at the baseline commit (CMake's
+# MAPMEX_BENCH_BASELINE; BENCH_BASELINE=<commit> here sets it, empty for none),
+# built into the same executables.
+BENCH_BASELINE_FLAG := $(if $(filter undefined,$(origin BENCH_BASELINE)),,-DMAPMEX_BENCH_BASELINE=$(BENCH_BASELINE))
 bench:
 	@$(DEPS) bench
 	@mkdir -p build/bench
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
-	$(ENV_VERBOSE) cmake -S . -B build/bench-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DMAPMEX_BENCH=ON -DMAPMEX_OCTAVE=OFF > build/bench.configure.log || { cat build/bench.configure.log; exit 1; }
+	$(ENV_VERBOSE) cmake -S . -B build/bench-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DMAPMEX_BENCH=ON -DMAPMEX_OCTAVE=OFF $(BENCH_BASELINE_FLAG) > build/bench.configure.log || { cat build/bench.configure.log; exit 1; }
 	$(ENV_VERBOSE) cmake --build build/bench-build -j $(JOBS) --target benchmarks $(CMAKE_VERBOSE)
 	for b in build/bench-build/*_bench; do \
 	  $$b --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \

@@ -4,6 +4,15 @@
 //
 // Names are "<kernel>/<case>/<variant>", the variant being a path name
 // (plain, avx2, avx512), "memcpy", or a peer such as "opencv".
+//
+// Each benchmark source is compiled twice into its executable: once against
+// the current module, and once against the baseline module (the sources of
+// the commit MAPMEX_BENCH_BASELINE, extracted by CMake), with the namespace
+// renamed to mapmexBaseline and MAPMEX_BENCH_BEFORE defined. The second
+// compile registers the same kernel cases with " (before)" after each path
+// name, and no memcpy or peer, so old and new kernels run interleaved in one
+// process. These helpers live in namespace mapmex so that each compile gets
+// its own copies under its own name.
 #ifndef MAPMEX_BENCH_SUPPORT_H
 #define MAPMEX_BENCH_SUPPORT_H
 
@@ -18,10 +27,26 @@
 #include <string>
 #include <vector>
 
-inline void registerVariant(const std::string& kernel, const std::string& caseName, const std::string& variant,
-                            std::size_t bytesMoved, std::function<void()> run)
+namespace mapmex {
+
+#if defined(MAPMEX_BENCH_BEFORE)
+inline constexpr char kBenchVariantSuffix[] = " (before)";
+inline constexpr bool kBenchBaseline = true;
+#else
+inline constexpr char kBenchVariantSuffix[] = "";
+inline constexpr bool kBenchBaseline = false;
+#endif
+
+// What the baseline of this run is, for the report ("3b78f61", or "none: ..."
+// when the build had none), carried in the JSON context.
+#if !defined(MAPMEX_BENCH_BEFORE) && defined(MAPMEX_BENCH_BASELINE_NOTE)
+static const int kBaselineNoted = (benchmark::AddCustomContext("mapmex_baseline", MAPMEX_BENCH_BASELINE_NOTE), 0);
+#endif
+
+namespace bench_detail {
+inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::function<void()> run)
 {
-    benchmark::RegisterBenchmark((kernel + "/" + caseName + "/" + variant).c_str(),
+    benchmark::RegisterBenchmark(name.c_str(),
                                  [run, bytesMoved](benchmark::State& state) {
                                      for (auto _ : state) {
                                          run();
@@ -33,24 +58,48 @@ inline void registerVariant(const std::string& kernel, const std::string& caseNa
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
 }
+}  // namespace bench_detail
+
+// A variant of this compile's module: in the baseline compile its name gets
+// the " (before)" suffix.
+inline void registerVariant(const std::string& kernel, const std::string& caseName, const std::string& variant,
+                            std::size_t bytesMoved, std::function<void()> run)
+{
+    bench_detail::registerTimed(kernel + "/" + caseName + "/" + variant + kBenchVariantSuffix, bytesMoved,
+                                std::move(run));
+}
+
+// A peer that is not our module (another library, another formula): timed
+// once, by the current compile only.
+inline void registerPeer(const std::string& kernel, const std::string& caseName, const std::string& variant,
+                         std::size_t bytesMoved, std::function<void()> run)
+{
+    if (!kBenchBaseline) {
+        bench_detail::registerTimed(kernel + "/" + caseName + "/" + variant, bytesMoved, std::move(run));
+    }
+}
 
 // One benchmark per supported path; `run(path)` performs one call on that path.
 inline void registerPaths(const std::string& kernel, const std::string& caseName, std::size_t bytesMoved,
-                          std::function<void(mapmex::SimdPath)> run)
+                          std::function<void(SimdPath)> run)
 {
-    for (mapmex::SimdPath path : mapmex::kCompiledPaths) {
-        if (mapmex::simdPathSupported(path)) {
-            registerVariant(kernel, caseName, mapmex::simdPathName(path), bytesMoved, [run, path] { run(path); });
+    for (SimdPath path : kCompiledPaths) {
+        if (simdPathSupported(path)) {
+            registerVariant(kernel, caseName, simdPathName(path), bytesMoved, [run, path] { run(path); });
         }
     }
 }
 
-// A memcpy of the same number of bytes: the bound for copies and one-pass kernels.
+// A memcpy of the same number of bytes: the bound for copies and one-pass
+// kernels. Registered by the current compile only.
 inline void registerMemcpy(const std::string& kernel, const std::string& caseName, std::size_t bytes)
 {
+    if (kBenchBaseline) {
+        return;
+    }
     auto from = std::make_shared<std::vector<unsigned char>>(bytes, 1);
     auto to = std::make_shared<std::vector<unsigned char>>(bytes, 0);
-    registerVariant(kernel, caseName, "memcpy", bytes, [from, to] {
+    bench_detail::registerTimed(kernel + "/" + caseName + "/memcpy", bytes, [from, to] {
         std::memcpy(to->data(), from->data(), from->size());
         benchmark::DoNotOptimize(to->data());
     });
@@ -66,5 +115,7 @@ inline std::vector<double> benchValues(std::size_t count, uint32_t seed = 1, dou
     }
     return values;
 }
+
+}  // namespace mapmex
 
 #endif

@@ -49,7 +49,7 @@ void registerAll()
         fillPairLinksOnPath(kPlainPath, values->data(), n, factors->data(), target->data(), 3);
         benchmark::DoNotOptimize(target->data());
     });
-    registerVariant("fillPairLinks", "n2048_rule3", "std_log", 2 * matrixBytes, [=] {
+    registerPeer("fillPairLinks", "n2048_rule3", "std_log", 2 * matrixBytes, [=] {
         pairLinksRule3WithStdLog(values->data(), n, factors->data(), target->data());
         benchmark::DoNotOptimize(target->data());
     });

@@ -75,7 +75,7 @@ void registerAll()
     cv::setNumThreads(0);  // OpenCV's sequential mode
     auto source = std::make_shared<cv::Mat>(kSide, kSide, CV_64F, b->image.data());
     auto target = std::make_shared<cv::Mat>();
-    registerVariant("pyrHalve", size, "opencv", n * 8 + n * 2, [source, target] { cv::pyrDown(*source, *target); });
+    registerPeer("pyrHalve", size, "opencv", n * 8 + n * 2, [source, target] { cv::pyrDown(*source, *target); });
 #endif
 }
 
