@@ -1,8 +1,10 @@
 // binSpread: each value shared equally among the bins its table row lists,
 // and the B bin totals returned. Row k of the table (column stride K) holds,
 // from its second column, the bin count and then the bins as offsets from 0.
+#if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
+#include "vec_targets.h"
 #include "binSpread_kernels.h"
 
 #include <cmath>
@@ -48,264 +50,7 @@ static void spreadToBinsPlain(const double* values, int K, const double* table, 
     }
 }
 
-#if defined(MAPMEX_X86_SIMD)
-// The fast paths take the values a run at a time. First the run's counts are
-// truncated, its shares divided and its first bins truncated in vectors, each
-// lane the same truncation or correctly rounded division as the plain path;
-// then the shares are added one at a time in the plain order. Between a
-// vector store to the run's arrays and the scalar reload of its lanes lies a
-// whole run of work, so the reload never waits on a store it cannot forward.
-// Bins past the first kVectorBins of a value are truncated as they are added.
-static constexpr int kBlock = kSpreadBlockValues;  // values per vector step
-static constexpr int kRun = kSpreadRunValues;     // values per run, a multiple of kBlock
-static constexpr int kVectorBins = kSpreadVectorBins;
-static_assert(kRun % kBlock == 0, "a run is whole blocks");
-static_assert(kVectorBins >= 4, "the uniform runs of 1 to 4 bins read only vector-truncated bins");
-
-// The scalar additions are compiled into each fast path rather than called:
-// plain SSE code run after 256- or 512-bit work, with the upper register
-// halves still in use, would make each scalar load wait on the last result.
-#define MAPMEX_INTO_PATH inline __attribute__((always_inline))
-
-// A run's shares added value by value, each to its bins in order. counts[i]
-// is the truncated count of value i of the run, bins[j][i] its truncated bin
-// j for j below kVectorBins; binColumns points at the run's first bins.
-static MAPMEX_INTO_PATH void addRun(int n, const int* counts, const double* shares, const int (*bins)[kRun],
-                                    const double* binColumns, std::ptrdiff_t stride, double* result)
-{
-    for (int i = 0; i < n; ++i) {
-        const int c = counts[i];
-        const double share = shares[i];
-        const int early = c < kVectorBins ? c : kVectorBins;
-        for (int j = 0; j < early; ++j) {
-            const int b = bins[j][i];
-            result[b] = result[b] + share;
-        }
-        for (int j = kVectorBins; j < c; ++j) {
-            const int b = truncToInt32(binColumns[j * stride + i]);
-            result[b] = result[b] + share;
-        }
-    }
-}
-
-// The same for a run whose values all have C bins, C at most kVectorBins:
-// the common tables, written out without a branch per value.
-template <int C>
-static MAPMEX_INTO_PATH void addUniformRun(int n, const double* shares, const int (*bins)[kRun], double* result)
-{
-#pragma GCC unroll 4
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < C; ++j) {
-            const int b = bins[j][i];
-            result[b] = result[b] + shares[i];
-        }
-    }
-}
-
-// least and most are the smallest and largest count of the run.
-static MAPMEX_INTO_PATH void addAnyRun(int n, int least, int most, const int* counts, const double* shares,
-                                       const int (*bins)[kRun], const double* binColumns, std::ptrdiff_t stride,
-                                       double* result)
-{
-    if (least == most) {
-        switch (most) {
-        case 1: addUniformRun<1>(n, shares, bins, result); return;
-        case 2: addUniformRun<2>(n, shares, bins, result); return;
-        case 3: addUniformRun<3>(n, shares, bins, result); return;
-        case 4: addUniformRun<4>(n, shares, bins, result); return;
-        default: break;
-        }
-    }
-    addRun(n, counts, shares, bins, binColumns, stride, result);
-}
-
-MAPMEX_TARGET_AVX2 static inline int largestLaneAvx2(__m256i v)
-{
-    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(m);
-}
-
-MAPMEX_TARGET_AVX2 static inline int smallestLaneAvx2(__m256i v)
-{
-    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(m);
-}
-
-// 64-bit lane masks from four 32-bit ones, as maskload and blendv take them.
-MAPMEX_TARGET_AVX2 static inline __m256i wideMaskAvx2(__m128i mask)
-{
-    return _mm256_cvtepi32_epi64(mask);
-}
-
-// A hint that the data of a later run will be read soon: the loads of the
-// table then overlap the additions instead of waiting after each run. The
-// address is formed as an integer, as it may lie past the end of the table,
-// which a prefetch, never faulting, does not mind.
-static constexpr std::uintptr_t kPrefetchBytes = 2048;
-
-static MAPMEX_INTO_PATH void prefetchAhead(const double* at)
-{
-    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) + kPrefetchBytes), _MM_HINT_T0);
-}
-
-MAPMEX_TARGET_AVX2 static void spreadToBinsAvx2(const double* values, int K, const double* table, int B,
-                                                 double* result)
-{
-    clearBins(result, B);
-    const std::ptrdiff_t stride = K;
-    alignas(32) int counts[kRun];
-    alignas(32) double shares[kRun];
-    alignas(32) int bins[kVectorBins][kRun];
-    const __m128i zero = _mm_setzero_si128();
-    const __m256d one = _mm256_set1_pd(1.0);
-    int k = 0;
-    while (K - k >= kBlock) {
-        const int n = K - k < kRun ? (K - k) / kBlock * kBlock : kRun;
-        const double* countColumn = table + stride + k;
-        const double* binColumns = table + 2 * stride + k;
-        __m128i least = _mm_set1_epi32(INT32_MAX);
-        __m128i most = _mm_set1_epi32(INT32_MIN);
-        for (int i = 0; i < n; i += 4) {
-            prefetchAhead(countColumn + i);
-            prefetchAhead(values + k + i);
-            const __m128i c = _mm256_cvttpd_epi32(_mm256_loadu_pd(countColumn + i));
-            const __m256d adds = _mm256_castsi256_pd(wideMaskAvx2(_mm_cmpgt_epi32(c, zero)));
-            // Lanes that add nothing divide 1 by 1, so they raise no flag that
-            // the plain path, which divides nothing there, would not.
-            const __m256d dividend = _mm256_blendv_pd(one, _mm256_loadu_pd(values + k + i), adds);
-            const __m256d divisor = _mm256_blendv_pd(one, _mm256_cvtepi32_pd(c), adds);
-            _mm256_store_pd(shares + i, _mm256_div_pd(dividend, divisor));
-            _mm_store_si128(reinterpret_cast<__m128i*>(counts + i), c);
-            least = _mm_min_epi32(least, c);
-            most = _mm_max_epi32(most, c);
-        }
-        const int runLeast = smallestLaneAvx2(_mm256_set_m128i(least, least));  // both halves the same
-        const int runMost = largestLaneAvx2(_mm256_set_m128i(most, most));
-        const int early = runMost < kVectorBins ? runMost : kVectorBins;
-        for (int j = 0; j < early; ++j) {
-            // Only entries the plain path reads are touched; the others may
-            // lie past the end of the table.
-            const __m128i column = _mm_set1_epi32(j);
-            const double* entries = binColumns + j * stride;
-            if (j < runLeast) {  // every value of the run reads this column
-                for (int i = 0; i < n; i += 4) {
-                    prefetchAhead(entries + i);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(bins[j] + i),
-                                    _mm256_cvttpd_epi32(_mm256_loadu_pd(entries + i)));
-                }
-                continue;
-            }
-            for (int i = 0; i < n; i += 4) {
-                prefetchAhead(entries + i);
-                const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + i));
-                const __m256i reads = wideMaskAvx2(_mm_cmpgt_epi32(c, column));
-                _mm_store_si128(reinterpret_cast<__m128i*>(bins[j] + i),
-                                _mm256_cvttpd_epi32(_mm256_maskload_pd(entries + i, reads)));
-            }
-        }
-        addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result);
-        k += n;
-    }
-    for (; k < K; ++k) {
-        spreadValue(values, stride, table, k, result);
-    }
-}
-
-MAPMEX_TARGET_AVX512 static inline __m256i truncLanesAvx512(__m512d x)
-{
-    // The zero-masked form with every lane on is the plain conversion,
-    // without the undefined pass-through operand GCC warns about.
-    return _mm512_maskz_cvttpd_epi32(0xFF, x);
-}
-
-MAPMEX_TARGET_AVX512 static void spreadToBinsAvx512(const double* values, int K, const double* table, int B,
-                                                     double* result)
-{
-    clearBins(result, B);
-    const std::ptrdiff_t stride = K;
-    alignas(64) int counts[kRun];
-    alignas(64) double shares[kRun];
-    alignas(64) int bins[kVectorBins][kRun];
-    const __m256i zero = _mm256_setzero_si256();
-    int k = 0;
-    while (K - k >= kBlock) {
-        const int n = K - k < kRun ? (K - k) / kBlock * kBlock : kRun;
-        const double* countColumn = table + stride + k;
-        const double* binColumns = table + 2 * stride + k;
-        __m256i least = _mm256_set1_epi32(INT32_MAX);
-        __m256i most = _mm256_set1_epi32(INT32_MIN);
-        for (int i = 0; i < n; i += kBlock) {
-            prefetchAhead(countColumn + i);
-            prefetchAhead(values + k + i);
-            const __m256i c = truncLanesAvx512(_mm512_loadu_pd(countColumn + i));
-            const __mmask8 adds = _mm256_cmpgt_epi32_mask(c, zero);
-            // Masked-off lanes divide nothing and raise no flag.
-            _mm512_store_pd(shares + i, _mm512_maskz_div_pd(adds, _mm512_maskz_loadu_pd(adds, values + k + i),
-                                                            _mm512_maskz_cvtepi32_pd(adds, c)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(counts + i), c);
-            least = _mm256_min_epi32(least, c);
-            most = _mm256_max_epi32(most, c);
-        }
-        const int runLeast = smallestLaneAvx2(least);
-        const int runMost = largestLaneAvx2(most);
-        const int early = runMost < kVectorBins ? runMost : kVectorBins;
-        for (int j = 0; j < early; ++j) {
-            // Only entries the plain path reads are touched.
-            const __m256i column = _mm256_set1_epi32(j);
-            const double* entries = binColumns + j * stride;
-            if (j < runLeast) {  // every value of the run reads this column
-                for (int i = 0; i < n; i += kBlock) {
-                    prefetchAhead(entries + i);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(bins[j] + i),
-                                       truncLanesAvx512(_mm512_loadu_pd(entries + i)));
-                }
-                continue;
-            }
-            for (int i = 0; i < n; i += kBlock) {
-                prefetchAhead(entries + i);
-                const __m256i c = _mm256_load_si256(reinterpret_cast<const __m256i*>(counts + i));
-                const __mmask8 reads = _mm256_cmpgt_epi32_mask(c, column);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(bins[j] + i),
-                                   truncLanesAvx512(_mm512_maskz_loadu_pd(reads, entries + i)));
-            }
-        }
-        addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result);
-        k += n;
-    }
-    for (; k < K; ++k) {
-        spreadValue(values, stride, table, k, result);
-    }
-}
-#endif
-
-void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result)
-{
-#if defined(MAPMEX_X86_SIMD)
-    if (path == kAvx512Path) {
-        spreadToBinsAvx512(values, K, table, B, result);
-        return;
-    }
-    if (path == kAvx2Path) {
-        spreadToBinsAvx2(values, K, table, B, result);
-        return;
-    }
-#endif
-    (void)path;
-    spreadToBinsPlain(values, K, table, B, result);
-}
-
-void spreadToBins(const double* values, int K, const double* table, int B, double* result)
-{
-    spreadToBinsOnPath(bestSimdPath(), values, K, table, B, result);
-}
-
-// ---- Gateway ---------------------------------------------------------------
-
-static constexpr char kName[] = "binSpread";
+// ---- Table check, the part the fast checks share ---------------------------------
 
 // A bin count that truncates to a 32-bit integer: finite and inside
 // (-2^31 - 1, 2^31). Others would become -2147483648, a count below 1, and
@@ -314,6 +59,92 @@ static inline bool countTruncates(double count)
 {
     return count > -2147483649.0 && count < 2147483648.0;
 }
+
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+// The fast checks only find out whether the whole table is fine, so that a
+// valid table is read once in vectors; any fault sends the call to the scan
+// of the gateway, which finds the first one and reports it.
+
+// The scan's verdict on value k, for the values after the last block.
+static bool valueIsFine(const double* entries, int K, int B, long long has, int k)
+{
+    const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
+    if (!countTruncates(count)) {
+        return false;
+    }
+    const int c = truncToInt32(count);
+    if (c <= 0) {
+        return true;
+    }
+    if (has < (1LL + c) * K + k + 1) {
+        return false;
+    }
+    for (int j = 0; j < c; ++j) {
+        const int b = truncToInt32(entries[(2LL + j) * K + k]);
+        if (b < 0 || b >= B) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fast paths' sizes (see the kernel header).
+static constexpr int kBlock = kSpreadBlockValues;  // values per block, whole vectors on every target
+static constexpr int kRun = kSpreadRunValues;     // values per run, a multiple of kBlock
+static constexpr int kVectorBins = kSpreadVectorBins;
+static_assert(kRun % kBlock == 0, "a run is whole blocks");
+static_assert(kVectorBins >= 4, "the uniform runs of 1 to 4 bins read only vector-truncated bins");
+
+// A hint that the data of a later run will be read soon: the loads of the
+// table then overlap the additions instead of waiting after each run. The
+// address is formed as an integer, as it may lie past the end of the table,
+// which a prefetch, never faulting, does not mind.
+static constexpr std::uintptr_t kPrefetchBytes = 2048;
+
+static inline void prefetchAhead(const double* at)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) + kPrefetchBytes), 0, 3);
+}
+#endif
+
+}  // namespace mapmex
+
+// The fast paths and fast checks: the vector section at the end of this
+// file, compiled once per vector target of this build.
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "binSpread.cpp"
+#endif
+
+namespace mapmex {
+
+// ---- Kernel and fast check, on a chosen path or the best this CPU runs ----------
+
+void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result)
+{
+    using Spread = void (*)(const double*, int, const double*, int, double*);
+    static constexpr Spread kSpread[kSimdPathCount] = MAPMEX_VEC_TABLE(spreadToBinsPlain, spreadToBinsVector);
+    functionForPath(kSpread, path)(values, K, table, B, result);
+}
+
+void spreadToBins(const double* values, int K, const double* table, int B, double* result)
+{
+    spreadToBinsOnPath(bestSimdPath(), values, K, table, B, result);
+}
+
+// True when the path's fast check clears the table (entries, has elements);
+// false when it finds a doubt, and always on the plain path, which has none.
+static bool tableIsFineOnPath(SimdPath path, const double* entries, int K, int B, long long has)
+{
+    using Check = bool (*)(const double*, int, int, long long);
+    static constexpr Check kFine[kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, tableIsFineVector);
+    const Check fine = functionForPath(kFine, path);
+    return fine != nullptr && fine(entries, K, B, has);
+}
+
+// ---- Gateway ---------------------------------------------------------------
+
+static constexpr char kName[] = "binSpread";
 
 // Every table entry the kernel reads must exist, every bin count must
 // truncate, and every bin must address one of the B results. The scan goes value by value, its count and then its
@@ -375,160 +206,13 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
     return true;
 }
 
-#if defined(MAPMEX_X86_SIMD)
-// The fast checks only find out whether the whole table is fine, so that a
-// valid table is read once in vectors; any fault sends the call to the scan
-// above, which finds the first one and reports it. They read the table in
-// blocks of values: the counts, then each bin column for the lanes whose
-// count reaches it, which bounds the work by the scan's. Vector truncation
-// gives -2147483648 for NaN, infinities and values out of range, as
-// truncToInt32 does, so no lane counts or bins differently; a count lane
-// holding -2147483648 sends the table to the scan, which refuses a count that
-// does not truncate (and accepts the rare one that truly is -2^31).
-
-// The scan's verdict on value k, for the values after the last block.
-static bool valueIsFine(const double* entries, int K, int B, long long has, int k)
-{
-    const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
-    if (!countTruncates(count)) {
-        return false;
-    }
-    const int c = truncToInt32(count);
-    if (c <= 0) {
-        return true;
-    }
-    if (has < (1LL + c) * K + k + 1) {
-        return false;
-    }
-    for (int j = 0; j < c; ++j) {
-        const int b = truncToInt32(entries[(2LL + j) * K + k]);
-        if (b < 0 || b >= B) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Lanes holding a bin outside 0 to last.
-MAPMEX_TARGET_AVX2 static inline __m128i outsideAvx2(__m128i bins, __m128i last)
-{
-    return _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), bins), _mm_cmpgt_epi32(bins, last));
-}
-
-MAPMEX_TARGET_AVX2 static bool tableIsFineAvx2(const double* entries, int K, int B, long long has)
-{
-    if (has < 2LL * K) {
-        return false;
-    }
-    const std::ptrdiff_t stride = K;
-    const double* countColumn = entries + stride;
-    const double* binColumns = entries + 2 * stride;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i last = _mm_set1_epi32(B - 1);  // B = 0 gives -1: every bin is out
-    int k = 0;
-    for (; k + kBlock <= K; k += kBlock) {
-        const __m128i low = _mm256_cvttpd_epi32(_mm256_loadu_pd(countColumn + k));
-        const __m128i high = _mm256_cvttpd_epi32(_mm256_loadu_pd(countColumn + k + 4));
-        const __m128i lowest = _mm_set1_epi32(INT32_MIN);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(low, lowest), _mm_cmpeq_epi32(high, lowest))) != 0) {
-            return false;
-        }
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(low, zero), _mm_cmpgt_epi32(high, zero))) == 0) {
-            continue;
-        }
-        const __m256i c = _mm256_set_m128i(high, low);
-        const int least = smallestLaneAvx2(c);
-        const int most = largestLaneAvx2(c);
-        // Every lane's last entry lies before this bound, so one comparison
-        // clears the whole block (a full K-row table always passes it).
-        if (has < (1LL + most) * K + k + kBlock) {
-            return false;
-        }
-        for (int j = 0; j < most; ++j) {
-            const double* bins = binColumns + j * stride + k;
-            __m128i out;
-            if (j < least) {  // every lane reads this column
-                out = _mm_or_si128(outsideAvx2(_mm256_cvttpd_epi32(_mm256_loadu_pd(bins)), last),
-                                   outsideAvx2(_mm256_cvttpd_epi32(_mm256_loadu_pd(bins + 4)), last));
-            } else {
-                const __m128i column = _mm_set1_epi32(j);
-                const __m128i readsLow = _mm_cmpgt_epi32(low, column);
-                const __m128i readsHigh = _mm_cmpgt_epi32(high, column);
-                const __m128i binsLow = _mm256_cvttpd_epi32(_mm256_maskload_pd(bins, wideMaskAvx2(readsLow)));
-                const __m128i binsHigh = _mm256_cvttpd_epi32(_mm256_maskload_pd(bins + 4, wideMaskAvx2(readsHigh)));
-                out = _mm_or_si128(_mm_and_si128(outsideAvx2(binsLow, last), readsLow),
-                                   _mm_and_si128(outsideAvx2(binsHigh, last), readsHigh));
-            }
-            if (_mm_movemask_epi8(out) != 0) {
-                return false;
-            }
-        }
-    }
-    for (; k < K; ++k) {
-        if (!valueIsFine(entries, K, B, has, k)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-MAPMEX_TARGET_AVX512 static bool tableIsFineAvx512(const double* entries, int K, int B, long long has)
-{
-    if (has < 2LL * K) {
-        return false;
-    }
-    const std::ptrdiff_t stride = K;
-    const double* countColumn = entries + stride;
-    const double* binColumns = entries + 2 * stride;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i binCount = _mm256_set1_epi32(B);
-    int k = 0;
-    for (; k + kBlock <= K; k += kBlock) {
-        const __m256i c = truncLanesAvx512(_mm512_loadu_pd(countColumn + k));
-        if (_mm256_cmpeq_epi32_mask(c, _mm256_set1_epi32(INT32_MIN)) != 0) {
-            return false;
-        }
-        if (_mm256_cmpgt_epi32_mask(c, zero) == 0) {
-            continue;
-        }
-        const int most = largestLaneAvx2(c);
-        if (has < (1LL + most) * K + k + kBlock) {
-            return false;
-        }
-        for (int j = 0; j < most; ++j) {
-            const __mmask8 reads = _mm256_cmpgt_epi32_mask(c, _mm256_set1_epi32(j));
-            const double* column = binColumns + j * stride + k;
-            const __m256i bins = truncLanesAvx512(reads == 0xFF ? _mm512_loadu_pd(column)
-                                                                : _mm512_maskz_loadu_pd(reads, column));
-            // Compared unsigned, a negative bin is as far out as B itself.
-            if (_mm256_mask_cmpge_epu32_mask(reads, bins, binCount) != 0) {
-                return false;
-            }
-        }
-    }
-    for (; k < K; ++k) {
-        if (!valueIsFine(entries, K, B, has, k)) {
-            return false;
-        }
-    }
-    return true;
-}
-#endif
-
 // The check on a path: a fast path that clears the table settles it; else the
 // scan decides, and refuses with the first fault.
 bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
 {
-#if defined(MAPMEX_X86_SIMD)
-    const long long has = static_cast<long long>(mxGetNumberOfElements(table));
-    if (path == kAvx512Path && tableIsFineAvx512(mxGetPr(table), K, B, has)) {
+    if (tableIsFineOnPath(path, mxGetPr(table), K, B, static_cast<long long>(mxGetNumberOfElements(table)))) {
         return true;
     }
-    if (path == kAvx2Path && tableIsFineAvx2(mxGetPr(table), K, B, has)) {
-        return true;
-    }
-#endif
-    (void)path;
     return checkTablePlain(table, K, B);
 }
 
@@ -585,3 +269,207 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     binSpreadOnPath(bestSimdPath(), nlhs, plhs, nrhs, prhs);
 }
+
+#else  // MAPMEX_VEC_TARGET
+
+// ---- Fast paths: read once per vector target, in its namespace ---------------
+
+#include "vec_pass_begin.h"
+
+// The fast paths take the values a run at a time. First the run's counts are
+// truncated, its shares divided and its first bins truncated in vectors, each
+// lane the same truncation or correctly rounded division as the plain path;
+// then the shares are added one at a time in the plain order. Between a
+// vector store to the run's arrays and the scalar reload of its lanes lies a
+// whole run of work, so the reload never waits on a store it cannot forward.
+// Bins past the first kVectorBins of a value are truncated as they are added.
+static_assert(kBlock % Lanes == 0, "a block is whole vectors");
+
+// A run's shares added value by value, each to its bins in order. counts[i]
+// is the truncated count of value i of the run, bins[j][i] its truncated bin
+// j for j below kVectorBins; binColumns points at the run's first bins.
+static inline void addRun(int n, const int32_t* counts, const double* shares, const int32_t (*bins)[kRun],
+                          const double* binColumns, std::ptrdiff_t stride, double* result)
+{
+    for (int i = 0; i < n; ++i) {
+        const int c = counts[i];
+        const double share = shares[i];
+        const int early = c < kVectorBins ? c : kVectorBins;
+        for (int j = 0; j < early; ++j) {
+            const int b = bins[j][i];
+            result[b] = result[b] + share;
+        }
+        for (int j = kVectorBins; j < c; ++j) {
+            const int b = truncToInt32(binColumns[j * stride + i]);
+            result[b] = result[b] + share;
+        }
+    }
+}
+
+// The same for a run whose values all have C bins, C at most kVectorBins:
+// the common tables, written out without a branch per value.
+template <int C>
+static inline void addUniformRun(int n, const double* shares, const int32_t (*bins)[kRun], double* result)
+{
+#pragma GCC unroll 4
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < C; ++j) {
+            const int b = bins[j][i];
+            result[b] = result[b] + shares[i];
+        }
+    }
+}
+
+// least and most are the smallest and largest count of the run.
+static inline void addAnyRun(int n, int least, int most, const int32_t* counts, const double* shares,
+                             const int32_t (*bins)[kRun], const double* binColumns, std::ptrdiff_t stride,
+                             double* result)
+{
+    if (least == most) {
+        switch (most) {
+        case 1: addUniformRun<1>(n, shares, bins, result); return;
+        case 2: addUniformRun<2>(n, shares, bins, result); return;
+        case 3: addUniformRun<3>(n, shares, bins, result); return;
+        case 4: addUniformRun<4>(n, shares, bins, result); return;
+        default: break;
+        }
+    }
+    addRun(n, counts, shares, bins, binColumns, stride, result);
+}
+
+static void spreadToBinsVector(const double* values, int K, const double* table, int B, double* result)
+{
+    clearBins(result, B);
+    const std::ptrdiff_t stride = K;
+    alignas(64) int32_t counts[kRun];
+    alignas(64) double shares[kRun];
+    alignas(64) int32_t bins[kVectorBins][kRun];
+    const VecI none = set1I(0);
+    const VecD one = set1(1.0);
+    int k = 0;
+    while (K - k >= kBlock) {
+        const int n = K - k < kRun ? (K - k) / kBlock * kBlock : kRun;
+        const double* countColumn = table + stride + k;
+        const double* binColumns = table + 2 * stride + k;
+        VecI least = set1I(INT32_MAX);
+        VecI most = set1I(INT32_MIN);
+        for (int i = 0; i < n; i += Lanes) {
+            prefetchAhead(countColumn + i);
+            prefetchAhead(values + k + i);
+            const VecI c = truncToI32(load(countColumn + i));
+            const MaskD adds = gtI(c, none);
+            // Lanes that add nothing divide 1 by 1, so they raise no flag that
+            // the plain path, which divides nothing there, would not.
+            store(shares + i, div(select(adds, load(values + k + i), one), select(adds, toDouble(c), one)));
+            storeI(counts + i, c);
+            least = minI(least, c);
+            most = maxI(most, c);
+        }
+        const int runLeast = smallestI(least);
+        const int runMost = largestI(most);
+        const int early = runMost < kVectorBins ? runMost : kVectorBins;
+        for (int j = 0; j < early; ++j) {
+            const double* entries = binColumns + j * stride;
+            if (j < runLeast) {  // every value of the run reads this column
+                for (int i = 0; i < n; i += Lanes) {
+                    prefetchAhead(entries + i);
+                    storeI(bins[j] + i, truncToI32(load(entries + i)));
+                }
+                continue;
+            }
+            // Only entries the plain path reads are touched; the others may
+            // lie past the end of the table.
+            const VecI column = set1I(j);
+            for (int i = 0; i < n; i += Lanes) {
+                prefetchAhead(entries + i);
+                const MaskD reads = gtI(loadI(counts + i), column);
+                storeI(bins[j] + i, truncToI32(loadMasked(entries + i, reads)));
+            }
+        }
+        addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result);
+        k += n;
+    }
+    for (; k < K; ++k) {
+        spreadValue(values, stride, table, k, result);
+    }
+}
+
+// The fast check reads the table a block of values at a time: the counts,
+// then each bin column for the lanes whose count reaches it, which bounds the
+// work by the scan's. Vector truncation gives -2147483648 for NaN, infinities
+// and values out of range, as truncToInt32 does, so no lane counts or bins
+// differently; a count lane holding -2147483648 sends the table to the scan,
+// which refuses a count that does not truncate (and accepts the rare one that
+// truly is -2^31). A block's bins are judged by their smallest and largest,
+// both starting at bin 0: lanes a count does not reach read as bin 0 too,
+// which is inside once B >= 1, and with B = 0 a block that reads any bin
+// fails as it should.
+static bool tableIsFineVector(const double* entries, int K, int B, long long has)
+{
+    if (has < 2LL * K) {
+        return false;
+    }
+    constexpr int kVectors = kBlock / Lanes;
+    const std::ptrdiff_t stride = K;
+    const double* countColumn = entries + stride;
+    const double* binColumns = entries + 2 * stride;
+    int k = 0;
+    for (; k + kBlock <= K; k += kBlock) {
+        VecI c[kVectors];
+        VecI least = set1I(INT32_MAX);
+        VecI most = set1I(INT32_MIN);
+        for (int v = 0; v < kVectors; ++v) {
+            c[v] = truncToI32(load(countColumn + k + v * Lanes));
+            least = minI(least, c[v]);
+            most = maxI(most, c[v]);
+        }
+        const int blockLeast = smallestI(least);
+        if (blockLeast == INT32_MIN) {
+            return false;
+        }
+        const int blockMost = largestI(most);
+        if (blockMost <= 0) {
+            continue;
+        }
+        // Every lane's last entry lies before this bound, so one comparison
+        // clears the whole block (a full K-row table always passes it).
+        if (has < (1LL + blockMost) * K + k + kBlock) {
+            return false;
+        }
+        VecI lowest = set1I(0);
+        VecI highest = set1I(0);
+        for (int j = 0; j < blockMost; ++j) {
+            const double* column = binColumns + j * stride + k;
+            if (j < blockLeast) {  // every lane reads this column
+                for (int v = 0; v < kVectors; ++v) {
+                    const VecI bins = truncToI32(load(column + v * Lanes));
+                    lowest = minI(lowest, bins);
+                    highest = maxI(highest, bins);
+                }
+                continue;
+            }
+            const VecI reached = set1I(j);
+            for (int v = 0; v < kVectors; ++v) {
+                const VecI bins = truncToI32(loadMasked(column + v * Lanes, gtI(c[v], reached)));
+                lowest = minI(lowest, bins);
+                highest = maxI(highest, bins);
+            }
+        }
+        if (smallestI(lowest) < 0 || largestI(highest) >= B) {
+            return false;
+        }
+    }
+    for (; k < K; ++k) {
+        if (!valueIsFine(entries, K, B, has, k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "binSpread.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET

@@ -110,6 +110,26 @@ static inline VecL selectL(MaskD mask, VecL yes, VecL no)
     return _mm256_or_si256(_mm256_and_si256(m, yes), _mm256_andnot_si256(m, no));
 }
 
+// int32 lanes (counts, offsets), each beside the double lane of its index.
+static inline VecI set1I(int32_t x) { return _mm_set1_epi32(x); }
+static inline VecI minI(VecI a, VecI b) { return _mm_min_epi32(a, b); }
+static inline VecI maxI(VecI a, VecI b) { return _mm_max_epi32(a, b); }
+// The smallest and the largest lane.
+static inline int32_t smallestI(VecI a)
+{
+    const __m128i m = _mm_min_epi32(a, _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+static inline int32_t largestI(VecI a)
+{
+    const __m128i m = _mm_max_epi32(a, _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+// Signed a > b, as a mask of the double lanes.
+static inline MaskD gtI(VecI a, VecI b) { return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpgt_epi32(a, b))); }
+// The lanes the mask sets; the others read as 0 and their memory is never touched.
+static inline VecD loadMasked(const double* p, MaskD mask) { return _mm256_maskload_pd(p, _mm256_castpd_si256(mask)); }
+
 // Rounded to nearest, ties to even, as the scalar conversions.
 static inline VecF toFloat(VecD a) { return _mm256_cvtpd_ps(a); }
 static inline VecD toDouble(VecF a) { return _mm256_cvtps_pd(a); }

@@ -89,6 +89,24 @@ static inline VecL maskedSubL(MaskD mask, VecL a, VecL b) { return _mm512_mask_s
 static inline MaskD gtL(VecL a, VecL b) { return _mm512_cmpgt_epi64_mask(a, b); }
 static inline VecL selectL(MaskD mask, VecL yes, VecL no) { return _mm512_mask_blend_epi64(mask, no, yes); }
 
+static inline VecI set1I(int32_t x) { return _mm256_set1_epi32(x); }
+static inline VecI minI(VecI a, VecI b) { return _mm256_min_epi32(a, b); }
+static inline VecI maxI(VecI a, VecI b) { return _mm256_max_epi32(a, b); }
+static inline int32_t smallestI(VecI a)
+{
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+static inline int32_t largestI(VecI a)
+{
+    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+static inline MaskD gtI(VecI a, VecI b) { return _mm256_cmpgt_epi32_mask(a, b); }
+static inline VecD loadMasked(const double* p, MaskD mask) { return _mm512_maskz_loadu_pd(mask, p); }
+
 static inline VecF toFloat(VecD a) { return _mm512_maskz_cvtpd_ps(kAllLanes, a); }
 static inline VecD toDouble(VecF a) { return _mm512_maskz_cvtps_pd(kAllLanes, a); }
 static inline VecD toDouble(VecI a) { return _mm512_maskz_cvtepi32_pd(kAllLanes, a); }

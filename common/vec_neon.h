@@ -123,6 +123,26 @@ static inline VecL maskedSubL(MaskD mask, VecL a, VecL b)
 static inline MaskD gtL(VecL a, VecL b) { return vcgtq_s64(a, b); }
 static inline VecL selectL(MaskD mask, VecL yes, VecL no) { return vbslq_s64(mask, yes, no); }
 
+static inline VecI set1I(int32_t x) { return vdup_n_s32(x); }
+static inline VecI minI(VecI a, VecI b) { return vmin_s32(a, b); }
+static inline VecI maxI(VecI a, VecI b) { return vmax_s32(a, b); }
+static inline int32_t smallestI(VecI a) { return vminv_s32(a); }
+static inline int32_t largestI(VecI a) { return vmaxv_s32(a); }
+// The 32-bit compare result sign-extended: all ones stays all ones.
+static inline MaskD gtI(VecI a, VecI b) { return vreinterpretq_u64_s64(vmovl_s32(vreinterpret_s32_u32(vcgt_s32(a, b)))); }
+// Lane by lane, as loadN: no lane outside the mask is read.
+static inline VecD loadMasked(const double* p, MaskD mask)
+{
+    VecD v = zero();
+    if (vgetq_lane_u64(mask, 0) != 0) {
+        v = vld1q_lane_f64(p, v, 0);
+    }
+    if (vgetq_lane_u64(mask, 1) != 0) {
+        v = vld1q_lane_f64(p + 1, v, 1);
+    }
+    return v;
+}
+
 static inline VecF toFloat(VecD a) { return vcvt_f32_f64(a); }
 static inline VecD toDouble(VecF a) { return vcvt_f64_f32(a); }
 static inline VecD toDouble(VecI a) { return vcvtq_f64_s64(vmovl_s32(a)); }

@@ -19,6 +19,10 @@
 //   set1L loadL storeL addL subL    int64 counters beside the doubles, with
 //   maskedSubL gtL selectL          a compare that gives a MaskD
 //   select(mask, yes, no)           bits copied from one side
+//   set1I minI maxI                 int32 lanes (counts, offsets), with
+//   smallestI largestI gtI          the smallest and largest lane, and a
+//   loadMasked                      compare that gives a MaskD; a load of
+//                                   the lanes a mask sets, as loadN
 //   toFloat toDouble truncToI32     conversions as the scalar ones; a double
 //                                   to int32 gives INT32_MIN for NaN, Inf and
 //                                   out of range, as truncToInt32

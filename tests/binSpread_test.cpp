@@ -4,7 +4,6 @@
 #include "binSpread_kernels.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 
 namespace mapmex {
@@ -400,19 +399,6 @@ std::vector<double> randomTable(int K, int B, CountPattern pattern, uint32_t see
     return table;
 }
 
-#if defined(MAPMEX_X86_SIMD)
-// The conversions the fast paths truncate with.
-MAPMEX_TARGET_AVX2 void truncateFourAvx2(const double* from, int* to)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(_mm256_loadu_pd(from)));
-}
-
-MAPMEX_TARGET_AVX512 void truncateEightAvx512(const double* from, int* to)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_maskz_cvttpd_epi32(0xFF, _mm512_loadu_pd(from)));
-}
-#endif
-
 // Elements up to and including the last entry that is read (at least the
 // count column), as the gateway's length check counts them.
 std::size_t elementsRead(const std::vector<double>& table, int K)
@@ -429,11 +415,11 @@ std::size_t elementsRead(const std::vector<double>& table, int K)
 
 }  // namespace
 
-TEST(SpreadToBinsPaths, VectorTruncationGivesWhatTruncToInt32Gives)
+TEST(SpreadToBins, TruncationGivesIntMinForWhatDoesNotFit)
 {
-    // The fast paths truncate counts and bins with the vector conversion; it
-    // must give -2147483648 for NaN, infinities and values out of range, as
-    // the scalar rule does, and truncate everything else toward zero.
+    // Counts and bins truncate toward zero; NaN, infinities and values out of
+    // range give -2147483648 (a count below 1). The fast paths' vector
+    // truncation is held to the same table in tests/vector_layer_test.cpp.
     const struct {
         double value;
         int expected;
@@ -449,29 +435,6 @@ TEST(SpreadToBinsPaths, VectorTruncationGivesWhatTruncToInt32Gives)
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, truncToInt32(c.value)) << c.value;
     }
-#if defined(MAPMEX_X86_SIMD)
-    const int count = sizeof cases / sizeof cases[0];
-    std::vector<double> values(count + 8, 0.0);
-    for (int i = 0; i < count; ++i) {
-        values[i] = cases[i].value;
-    }
-    for (SimdPath path : supportedPaths()) {
-        for (int i = 0; i < count; i += 8) {
-            std::array<int, 8> lanes{};
-            if (path == kAvx2Path) {
-                truncateFourAvx2(values.data() + i, lanes.data());
-                truncateFourAvx2(values.data() + i + 4, lanes.data() + 4);
-            } else if (path == kAvx512Path) {
-                truncateEightAvx512(values.data() + i, lanes.data());
-            } else {
-                continue;
-            }
-            for (int lane = 0; lane < 8 && i + lane < count; ++lane) {
-                EXPECT_EQ(cases[i + lane].expected, lanes[lane]) << simdPathName(path) << " " << values[i + lane];
-            }
-        }
-    }
-#endif
 }
 
 TEST(SpreadToBinsPaths, EveryPathGivesThePlainBits)
@@ -628,28 +591,28 @@ TEST(BinSpreadGateway, RunsInWhichEveryValueHasTheSameCountOnEveryPath)
 
 namespace {
 
-// The table check alone on one path, as a gateway: inputs are the table, K
-// and B; the output is 1 when the table is accepted.
-template <SimdPath P>
+// The path named by a gateway's extra last input.
+SimdPath pathInput(const mxArray* input)
+{
+    return static_cast<SimdPath>(truncToInt32(mxGetPr(input)[0]));
+}
+
+// The table check alone, as a gateway: inputs are the table, K, B and the
+// path; the output is 1 when the table is accepted.
 void checkOnly(int, mxArray* plhs[], int, const mxArray* prhs[])
 {
-    const bool fine =
-        checkTableOnPath(P, prhs[0], truncToInt32(mxGetPr(prhs[1])[0]), truncToInt32(mxGetPr(prhs[2])[0]));
+    const bool fine = checkTableOnPath(pathInput(prhs[3]), prhs[0], truncToInt32(mxGetPr(prhs[1])[0]),
+                                       truncToInt32(mxGetPr(prhs[2])[0]));
     plhs[0] = mxCreateDoubleMatrix_700(1, 1, mxREAL);
     mxGetPr(plhs[0])[0] = fine ? 1.0 : 0.0;
 }
 
-template <SimdPath P>
+// The whole call on the path its fourth input names (a call ignores inputs
+// past its third).
 void callOnPath(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    binSpreadOnPath(P, nlhs, plhs, nrhs, prhs);
+    binSpreadOnPath(pathInput(prhs[3]), nlhs, plhs, nrhs, prhs);
 }
-
-// Indexed by path: one entry for every path there is, compiled here or not.
-const std::array<Gateway, 4> kCheckOn = {&checkOnly<kPlainPath>, &checkOnly<kAvx2Path>, &checkOnly<kAvx512Path>,
-                                         &checkOnly<kNeonPath>};
-const std::array<Gateway, 4> kCallOn = {&callOnPath<kPlainPath>, &callOnPath<kAvx2Path>, &callOnPath<kAvx512Path>,
-                                        &callOnPath<kNeonPath>};
 
 // Runs the check and the whole call on a path and on the plain path and
 // compares verdicts, identifiers, messages and results. Returns whether the
@@ -662,8 +625,10 @@ bool sameVerdicts(SimdPath path, const std::vector<double>& table, std::size_t t
     const mxArray* tableArray = arrays.dbl(tableRows, columns, table);
     const mxArray* kArray = arrays.scalar(K);
     const mxArray* bArray = arrays.scalar(B);
-    GatewayResult plain = standaloneCall(kCheckOn[kPlainPath], 1, {tableArray, kArray, bArray});
-    GatewayResult fast = standaloneCall(kCheckOn[path], 1, {tableArray, kArray, bArray});
+    const mxArray* plainPath = arrays.scalar(kPlainPath);
+    const mxArray* fastPath = arrays.scalar(path);
+    GatewayResult plain = standaloneCall(checkOnly, 1, {tableArray, kArray, bArray, plainPath});
+    GatewayResult fast = standaloneCall(checkOnly, 1, {tableArray, kArray, bArray, fastPath});
     EXPECT_EQ(plain.refused, fast.refused) << what;
     EXPECT_EQ(plain.identifier, fast.identifier) << what;
     EXPECT_EQ(plain.message, fast.message) << what;
@@ -676,8 +641,8 @@ bool sameVerdicts(SimdPath path, const std::vector<double>& table, std::size_t t
     standaloneFreeOutputs(fast);
 
     const mxArray* values = arrays.dbl(K, 1, randomValues(K, 3));
-    GatewayResult plainCall = standaloneCall(kCallOn[kPlainPath], 1, {values, tableArray, bArray});
-    GatewayResult fastCall = standaloneCall(kCallOn[path], 1, {values, tableArray, bArray});
+    GatewayResult plainCall = standaloneCall(callOnPath, 1, {values, tableArray, bArray, plainPath});
+    GatewayResult fastCall = standaloneCall(callOnPath, 1, {values, tableArray, bArray, fastPath});
     EXPECT_EQ(plainCall.message, fastCall.message) << what;
     if (!plainCall.refused && !fastCall.refused) {
         EXPECT_TRUE(sameBits(dataOf(plainCall.outputs[0]), dataOf(fastCall.outputs[0]))) << what;
@@ -751,8 +716,8 @@ TEST(BinSpreadPaths, ACountThatDoesNotTruncateIsRefusedOnEveryPath)
                                          " count " + std::to_string(count);
                 EXPECT_FALSE(sameVerdicts(path, table, K, K, B, what)) << what;
                 Arrays arrays;
-                GatewayResult result = standaloneCall(kCallOn[path], 1,
-                                                      {arrays.dbl(K, 1), arrays.dbl(K, 3, table), arrays.scalar(B)});
+                GatewayResult result = standaloneCall(
+                    callOnPath, 1, {arrays.dbl(K, 1), arrays.dbl(K, 3, table), arrays.scalar(B), arrays.scalar(path)});
                 EXPECT_EQ("mapmex:binSpread:badSize", result.identifier) << what;
                 EXPECT_NE(std::string::npos,
                           result.message.find("entry (" + std::to_string(k + 1) + ", 2), counted from 1"))
@@ -822,6 +787,31 @@ TEST(BinSpreadPaths, TheFirstFaultInRowOrderIsReportedOnEveryPath)
         EXPECT_FALSE(sameVerdicts(path, valid, K, K, 0, "B = 0"));
         const std::vector<double> countsOnly(valid.begin(), valid.begin() + 2 * K - 1);
         EXPECT_FALSE(sameVerdicts(path, countsOnly, 2 * K - 1, K, B, "count column one short"));
+    }
+}
+
+TEST(BinSpreadPaths, WithNoBinsOnlyTablesThatReadNoBinAreAccepted)
+{
+    // B = 0: a table whose counts all truncate to 0 or less is fine, in
+    // blocks and in the tail alike; one value that lists a bin, wherever it
+    // stands, is refused, and so is a table of nothing but such values.
+    const int K = 2 * kSpreadBlockValues + 3;
+    const double belowOne[] = {0.0, -0.0, 0.5, 0.99, -1.0, -7.5, -2147483648.0};
+    std::vector<double> table(static_cast<std::size_t>(K) * 3, 0.0);
+    for (int k = 0; k < K; ++k) {
+        table[static_cast<std::size_t>(K) + k] = belowOne[k % 7];
+    }
+    for (SimdPath path : supportedPaths()) {
+        const std::string name = simdPathName(path);
+        EXPECT_TRUE(sameVerdicts(path, table, K, K, 0, name + " no value reads a bin"));
+        for (int k = 0; k < K; ++k) {
+            std::vector<double> oneReads = table;
+            oneReads[static_cast<std::size_t>(K) + k] = 1.5;
+            EXPECT_FALSE(sameVerdicts(path, oneReads, K, K, 0, name + " value " + std::to_string(k + 1) + " reads"));
+        }
+        std::vector<double> allRead = table;
+        std::fill(allRead.begin() + K, allRead.begin() + 2 * K, 1.0);
+        EXPECT_FALSE(sameVerdicts(path, allRead, K, K, 0, name + " every value reads"));
     }
 }
 

@@ -60,6 +60,11 @@ struct LayerOps {
     void (*streamed)(const double* in, double* alignedOut);
     // selectL(gtL(a, b), addL(a, b), maskedSubL(gtL(b, a), a, subL(b, a))), stored
     void (*counters)(const int64_t* a, const int64_t* b, int64_t* out);
+    // minI, maxI of a and b stored; extremes[0 .. 1] smallestI, largestI of a;
+    // broadcast set1I(x)
+    void (*int32Lanes)(const int32_t* a, const int32_t* b, int32_t* least, int32_t* most, int32_t* extremes);
+    void (*broadcastI)(int32_t x, int32_t* out);
+    void (*maskedLoad)(const int32_t* a, const int32_t* b, const double* p, double* out);  // loadMasked(p, gtI(a, b))
 };
 
 }  // namespace
@@ -624,6 +629,86 @@ TEST(VectorLayer, Int64CountersAddSubtractAndCompareAsSigned)
     }
 }
 
+TEST(VectorLayer, Int32LanesCompareAsSignedAndReduceToTheirExtremes)
+{
+    const std::vector<int32_t> values = {0, 1, -1, 7, -7, 3, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 3};
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        for (std::size_t shift = 0; shift < values.size(); ++shift) {
+            for (std::size_t start = 0; start < values.size(); start += lanes) {
+                int32_t a[kMaxLanes], b[kMaxLanes], least[kMaxLanes], most[kMaxLanes], extremes[2];
+                for (int i = 0; i < lanes; ++i) {
+                    a[i] = values[(start + i) % values.size()];
+                    b[i] = values[(start + i + shift) % values.size()];
+                }
+                target.ops.int32Lanes(a, b, least, most, extremes);
+                int32_t smallest = a[0], largest = a[0];
+                for (int i = 0; i < lanes; ++i) {
+                    EXPECT_EQ(a[i] < b[i] ? a[i] : b[i], least[i]) << name << " min " << a[i] << ", " << b[i];
+                    EXPECT_EQ(a[i] > b[i] ? a[i] : b[i], most[i]) << name << " max " << a[i] << ", " << b[i];
+                    smallest = a[i] < smallest ? a[i] : smallest;
+                    largest = a[i] > largest ? a[i] : largest;
+                }
+                EXPECT_EQ(smallest, extremes[0]) << name << " smallest lane, from " << start;
+                EXPECT_EQ(largest, extremes[1]) << name << " largest lane, from " << start;
+            }
+        }
+        for (int32_t x : {0, -1, INT32_MIN, INT32_MAX, 12345}) {
+            int32_t out[kMaxLanes];
+            target.ops.broadcastI(x, out);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(x, out[i]) << name << " set1I lane " << i;
+            }
+        }
+    }
+}
+
+TEST(VectorLayer, MaskedLoadsReadTheLanesASignedCompareSetsAndNoOthers)
+{
+    // Every subset of lanes, set by a > b on int32 edge values; the lanes
+    // left out lie in a faulting page on either side, so touching one crashes.
+    const int32_t yes[][2] = {{1, 0}, {0, -1}, {INT32_MAX, INT32_MIN}, {-1, INT32_MIN}, {INT32_MIN + 1, INT32_MIN}};
+    const int32_t no[][2] = {{0, 0}, {-1, 0}, {INT32_MIN, INT32_MAX}, {INT32_MIN, -1}, {5, 5}};
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        GuardedPage guarded;
+        ASSERT_NE(nullptr, guarded.page);
+        double* const pageStart = reinterpret_cast<double*>(guarded.page);
+        double* const pageEnd = reinterpret_cast<double*>(guarded.page + guarded.size);
+        for (unsigned set = 0; set < (1u << lanes); ++set) {
+            int32_t a[kMaxLanes], b[kMaxLanes];
+            int first = lanes, last = -1;
+            for (int i = 0; i < lanes; ++i) {
+                const bool on = (set >> i & 1u) != 0;
+                const int32_t(&pair)[2] = on ? yes[(set + i) % 5] : no[(set + i) % 5];
+                a[i] = pair[0];
+                b[i] = pair[1];
+                if (on) {
+                    first = first < i ? first : i;
+                    last = i;
+                }
+            }
+            // Set lanes at the page's end, then at its start.
+            for (double* at : {pageEnd - (last + 1), pageStart - (first == lanes ? 0 : first)}) {
+                for (int i = 0; i < lanes; ++i) {
+                    if ((set >> i & 1u) != 0) {
+                        at[i] = i == 1 ? nanWithPayload(0x5A5) : -1.25 - i;
+                    }
+                }
+                double out[kMaxLanes];
+                std::fill(out, out + kMaxLanes, 9.0);
+                target.ops.maskedLoad(a, b, at, out);
+                for (int i = 0; i < lanes; ++i) {
+                    const bool on = (set >> i & 1u) != 0;
+                    EXPECT_TRUE(sameRepresentation(on ? at[i] : 0.0, out[i])) << name << " lanes " << set << ", lane " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(VectorLayer, StreamedStoresArriveWhole)
 {
     for (const Target& target : targetsToTest()) {
@@ -744,12 +829,28 @@ static void countersOp(const int64_t* a, const int64_t* b, int64_t* out)
     storeL(out, selectL(gtL(x, y), addL(x, y), maskedSubL(gtL(y, x), x, subL(y, x))));
 }
 
+static void int32LanesOp(const int32_t* a, const int32_t* b, int32_t* least, int32_t* most, int32_t* extremes)
+{
+    const VecI x = loadI(a), y = loadI(b);
+    storeI(least, minI(x, y));
+    storeI(most, maxI(x, y));
+    extremes[0] = smallestI(x);
+    extremes[1] = largestI(x);
+}
+
+static void broadcastIOp(int32_t x, int32_t* out) { storeI(out, set1I(x)); }
+
+static void maskedLoadOp(const int32_t* a, const int32_t* b, const double* p, double* out)
+{
+    store(out, loadMasked(p, gtI(loadI(a), loadI(b))));
+}
+
 static LayerOps layerOps()
 {
     return {Lanes,        binaryOp,     absOp,       mulThenAddOp, compareSelectOp, firstLanesOp, loadPartOp,
             storePartOp,  loadPartFOp,  storePartFOp, loadPartIOp, storePartIOp,    narrowOp,     widenOp,
             truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp,
-            countersOp};
+            countersOp,   int32LanesOp, broadcastIOp, maskedLoadOp};
 }
 
 #include "vec_pass_end.h"
