@@ -42,6 +42,10 @@ inline constexpr bool kBenchBaseline = false;
 #if !defined(MAPMEX_BENCH_BEFORE) && defined(MAPMEX_BENCH_BASELINE_NOTE)
 static const int kBaselineNoted = (benchmark::AddCustomContext("mapmex_baseline", MAPMEX_BENCH_BASELINE_NOTE), 0);
 #endif
+// Set by CMake when the module's source and kernel header are the baseline's.
+#if !defined(MAPMEX_BENCH_BEFORE) && defined(MAPMEX_BENCH_SAME_SOURCE)
+static const int kSameSourceNoted = (benchmark::AddCustomContext("mapmex_baseline_same_source", "yes"), 0);
+#endif
 
 namespace bench_detail {
 inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::function<void()> run)

@@ -26,6 +26,8 @@ def main():
     times = OrderedDict()  # (kernel, case) -> {variant: microseconds}
     context = None
     baselines = OrderedDict()  # what each executable was built with -> executables
+    same_source = []  # modules whose source is the baseline's: "vs before" is noise there
+    program_of = {}  # (kernel, case) -> module
     for path in inputs:
         with open(path) as handle:
             data = json.load(handle)
@@ -33,6 +35,9 @@ def main():
         program = data.get("context", {}).get("executable", path).split("/")[-1]
         note = data.get("context", {}).get("mapmex_baseline", "none: built without a baseline")
         baselines.setdefault(note, []).append(program)
+        module = program[:-len("_bench")] if program.endswith("_bench") else program
+        if data.get("context", {}).get("mapmex_baseline_same_source") == "yes":
+            same_source.append(module)
         # Registration order: with random interleaving the runs come shuffled.
         benches = sorted(data["benchmarks"],
                          key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
@@ -46,6 +51,7 @@ def main():
                 continue
             kernel, case, variant = name[0], "/".join(name[1:-1]), name[-1]
             times.setdefault((kernel, case), {})[variant] = bench["real_time"]
+            program_of[(kernel, case)] = module
 
     lines = ["| kernel | case | variant | time (us) | vs plain | vs memcpy | before (us) | vs before |",
              "|---|---|---|---:|---:|---:|---:|---:|"]
@@ -66,8 +72,9 @@ def main():
             lines.append("| %s | %s | %s | %.1f | %s | %s | %s | %s |" %
                          (kernel, case, variant, t, vs_plain, vs_copy, before_text, vs_before))
             if before and variant in VECTOR_PATHS and before / t < SLOWER_THAN:
-                slower.append("%s %s %s: %.2fx (%.1f us, before %.1f us)" %
-                              (kernel, case, variant, before / t, t, before))
+                control = " (source unchanged: noise)" if program_of[(kernel, case)] in same_source else ""
+                slower.append("%s %s %s: %.2fx (%.1f us, before %.1f us)%s" %
+                              (kernel, case, variant, before / t, t, before, control))
     lines.append("")
     for note, programs in baselines.items():
         if note.startswith("none"):
@@ -76,6 +83,9 @@ def main():
             which = "" if len(baselines) == 1 else " (%s)" % ", ".join(programs)
             lines.append("Before: the modules of commit %s, built into the same executables%s and timed interleaved "
                          "with the current ones." % (note, which))
+    if same_source:
+        lines.append("Module source and kernel header unchanged since the baseline: %s; their \"vs before\" "
+                     "is two builds of the same code, and shows the run's noise." % ", ".join(same_source))
     if slower:
         lines.append("")
         lines.append("Vector paths slower than before (vs before under %.2f):" % SLOWER_THAN)
