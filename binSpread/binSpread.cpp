@@ -400,10 +400,10 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
 // and values out of range, as truncToInt32 does, so no lane counts or bins
 // differently; a count lane holding -2147483648 sends the table to the scan,
 // which refuses a count that does not truncate (and accepts the rare one that
-// truly is -2^31). A block's bins are judged by their smallest and largest,
-// both starting at bin 0: lanes a count does not reach read as bin 0 too,
-// which is inside once B >= 1, and with B = 0 a block that reads any bin
-// fails as it should.
+// truly is -2^31). The bins are judged once, after the blocks, by their
+// smallest and largest (a faulty table, refused anyway, costs one more pass):
+// lanes a count does not reach read as bin 0, inside once B >= 1, and with
+// B = 0 any bin read at all fails the table, as it should.
 static bool tableIsFineVector(const double* entries, int K, int B, long long has)
 {
     if (has < 2LL * K) {
@@ -413,6 +413,9 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
     const std::ptrdiff_t stride = K;
     const double* countColumn = entries + stride;
     const double* binColumns = entries + 2 * stride;
+    VecI lowest = set1I(0);
+    VecI highest = set1I(0);
+    bool readsBins = false;  // lowest and highest hold bins that were read
     int k = 0;
     for (; k + kBlock <= K; k += kBlock) {
         VecI c[kVectors];
@@ -436,8 +439,7 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
         if (has < (1LL + blockMost) * K + k + kBlock) {
             return false;
         }
-        VecI lowest = set1I(0);
-        VecI highest = set1I(0);
+        readsBins = true;
         for (int j = 0; j < blockMost; ++j) {
             const double* column = binColumns + j * stride + k;
             if (j < blockLeast) {  // every lane reads this column
@@ -455,9 +457,9 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
                 highest = maxI(highest, bins);
             }
         }
-        if (smallestI(lowest) < 0 || largestI(highest) >= B) {
-            return false;
-        }
+    }
+    if (readsBins && (smallestI(lowest) < 0 || largestI(highest) >= B)) {
+        return false;
     }
     for (; k < K; ++k) {
         if (!valueIsFine(entries, K, B, has, k)) {
