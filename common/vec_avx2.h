@@ -91,6 +91,8 @@ static inline MaskD isNaN(VecD a) { return _mm256_cmp_pd(a, a, _CMP_UNORD_Q); }
 static inline MaskD andMask(MaskD a, MaskD b) { return _mm256_and_pd(a, b); }
 // yes where the mask is set, no elsewhere, every bit copied.
 static inline VecD select(MaskD mask, VecD yes, VecD no) { return _mm256_blendv_pd(no, yes, mask); }
+// Bit i set where lane i of the mask is.
+static inline unsigned maskBits(MaskD mask) { return static_cast<unsigned>(_mm256_movemask_pd(mask)); }
 
 static inline VecL set1L(int64_t x) { return _mm256_set1_epi64x(x); }
 static inline VecL loadL(const int64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }

@@ -110,6 +110,10 @@ static inline MaskD isNaN(VecD a)
 }
 static inline MaskD andMask(MaskD a, MaskD b) { return vandq_u64(a, b); }
 static inline VecD select(MaskD mask, VecD yes, VecD no) { return vbslq_f64(mask, yes, no); }
+static inline unsigned maskBits(MaskD mask)
+{
+    return static_cast<unsigned>(vgetq_lane_u64(mask, 0) & 1u) | static_cast<unsigned>(vgetq_lane_u64(mask, 1) & 2u);
+}
 
 static inline VecL set1L(int64_t x) { return vdupq_n_s64(x); }
 static inline VecL loadL(const int64_t* p) { return vld1q_s64(p); }

@@ -19,6 +19,7 @@
 //   set1L loadL storeL addL subL    int64 counters beside the doubles, with
 //   maskedSubL gtL selectL          a compare that gives a MaskD
 //   select(mask, yes, no)           bits copied from one side
+//   maskBits(mask)                  bit i set where lane i of the mask is
 //   set1I minI maxI                 int32 lanes (counts, offsets), with
 //   smallestI largestI gtI          the smallest and largest lane, and a
 //   loadMasked                      compare that gives a MaskD; a load of

@@ -1,8 +1,10 @@
 // peakStats: the mean, count and sum of a map's interior local maxima at or
 // above a threshold. A peak is not smaller than any of its four edge
 // neighbours; border elements are never peaks but serve as neighbours.
+#if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
+#include "vec_targets.h"
 #include "peakStats_kernels.h"
 
 #include <cstddef>
@@ -45,7 +47,9 @@ static void getLocalMaximaPlain(const double* map, double threshold, int* count,
     }
 }
 
-// ---- Fast paths ---------------------------------------------------------------
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+
+// ---- Fast paths: what every target shares -------------------------------------
 // The map is taken in bands of 16 interior rows. Within a band the peaks are
 // found in memory order, column after column: a vector of rows is compared
 // with the threshold, with the same rows one column left and right, and with
@@ -63,14 +67,15 @@ static void getLocalMaximaPlain(const double* map, double threshold, int* count,
 // and the same columns of the next band are fetched ahead, since the hardware
 // prefetchers follow neither.
 
-#if defined(MAPMEX_X86_SIMD)
-
-// Rows per band: two vectors of doubles with AVX-512, four with AVX2.
+// Rows per band, a whole number of vectors on every target.
 static const int kBandRows = kPeakBandRows;
+// Columns per group: a group adds at most this many values to a list.
+static const int kGroupColumns = 8;
 // Values one row's list holds (the lists take 56 KiB of stack), and the slack
-// behind them that lets eight values be written at once at the end of a list.
+// behind them that lets a group's values be written at once at the end of a
+// list.
 static const int kListCapacity = kPeakListCapacity;
-static const int kListStride = kListCapacity + 8;
+static const int kListStride = kListCapacity + kGroupColumns;
 
 // The plain test at column x, row y, for the columns a full list leaves over.
 static inline bool isPeak(const double* map, double threshold, int x, int y, int width, int height)
@@ -81,294 +86,29 @@ static inline bool isPeak(const double* map, double threshold, int x, int y, int
            v >= getVal(map, x, y - 1, width, height);
 }
 
-// Tests rows y0 .. y0 + band - 1 of `columns` (at most 8) consecutive columns,
-// the first at `centre` (its row y0), and appends the peak values of each row
-// i whose bit is set in `open` to lists[i], moving filled[i] on.
-typedef void (*BandGroup)(const double* centre, std::ptrdiff_t rows, int band, int columns, double threshold,
-                          unsigned open, double (*lists)[kListStride], int* filled);
+#endif
 
-// Shared by both paths and inlined into each, so that it is compiled for the
-// path's instruction set and calls its group test directly.
-__attribute__((always_inline)) static inline void peaksInBands(const double* map, double threshold, int* count,
-                                                               double* sum, int width, int height,
-                                                               BandGroup bandGroup)
-{
-    const std::ptrdiff_t rows = height;
-    double lists[kBandRows][kListStride];
-    int filled[kBandRows];
-    int fullFrom[kBandRows];  // first column a full list no longer holds
-    double total = 0.0;
-    int peaks = 0;
-    for (int y0 = 1; y0 <= height - 2; y0 += kBandRows) {
-        const int band = height - 1 - y0 < kBandRows ? height - 1 - y0 : kBandRows;
-        // The rows the next band reads beyond those this band reads.
-        const int nextFirst = y0 + band + 1;
-        const int nextLast = height - 1 - nextFirst < kBandRows ? height - 1 : nextFirst + kBandRows;
-        for (int i = 0; i < kBandRows; ++i) {
-            filled[i] = 0;
-            fullFrom[i] = width - 1;
-        }
-        unsigned open = (1u << band) - 1u;  // rows whose lists still take values
-        int unchecked = 0;  // groups that cannot fill any open list
-        for (int x0 = 1; x0 <= width - 2; x0 += 8) {
-            if (--unchecked < 0) {
-                // A group adds at most 8 values to a list: look again only
-                // when the fullest open list could have come near its end.
-                int fullest = 0;
-                for (int i = 0; i < band; ++i) {
-                    if (((open >> i) & 1u) != 0 && filled[i] > kListCapacity - 8) {
-                        open &= ~(1u << i);
-                        fullFrom[i] = x0;
-                    } else if (((open >> i) & 1u) != 0 && filled[i] > fullest) {
-                        fullest = filled[i];
-                    }
-                }
-                unchecked = (kListCapacity - 8 - fullest) / 8;
-            }
-            const int columns = width - 1 - x0 < 8 ? width - 1 - x0 : 8;
-            const double* column = map + x0 * rows;
-            // Rows y0 - 1 .. y0 + band of the next group's columns ...
-            const int ahead = width - 1 - (x0 + 8) < 8 ? width - 1 - (x0 + 8) : 8;
-            for (int j = 0; j < ahead; ++j) {
-                const double* next = column + (8 + j) * rows;
-                for (int y = y0 - 1; y < y0 + band; y += 8) {
-                    _mm_prefetch(reinterpret_cast<const char*>(next + y), _MM_HINT_T0);
-                }
-                _mm_prefetch(reinterpret_cast<const char*>(next + y0 + band), _MM_HINT_T0);
-            }
-            // ... and the next band's rows of these columns, for later.
-            if (nextFirst <= nextLast) {
-                for (int j = 0; j < columns; ++j) {
-                    const double* below = column + j * rows;
-                    for (int y = nextFirst; y < nextLast; y += 8) {
-                        _mm_prefetch(reinterpret_cast<const char*>(below + y), _MM_HINT_T2);
-                    }
-                    _mm_prefetch(reinterpret_cast<const char*>(below + nextLast), _MM_HINT_T2);
-                }
-            }
-            bandGroup(column + y0, rows, band, columns, threshold, open, lists, filled);
-        }
-        for (int i = 0; i < band; ++i) {
-            const double* list = lists[i];
-            for (int k = 0; k < filled[i]; ++k) {
-                total = total + list[k];
-            }
-            peaks += filled[i];
-            const int y = y0 + i;
-            for (int x = fullFrom[i]; x <= width - 2; ++x) {
-                if (isPeak(map, threshold, x, y, width, height)) {
-                    total = total + getVal(map, x, y, width, height);
-                    ++peaks;
-                }
-            }
-        }
-    }
-    *sum = total;
-    *count = peaks;
-}
+}  // namespace mapmex
 
-// AVX2: the band's rows as four vectors of four.
+// The fast paths: the vector section at the end of this file, compiled once
+// per vector target of this build.
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "peakStats.cpp"
+#endif
 
-// The peaks among the four rows at p (bit i for row i), whose values go to
-// values[0 .. 4); lanes past the band are neither read nor peaks.
-MAPMEX_TARGET_AVX2 static inline unsigned fourPeaksAvx2(const double* p, std::ptrdiff_t rows, __m256i lanes,
-                                                         __m256d t, double* values)
-{
-    const __m256d v = _mm256_maskload_pd(p, lanes);
-    __m256d peak = _mm256_and_pd(_mm256_castsi256_pd(lanes), _mm256_cmp_pd(v, t, _CMP_GE_OQ));
-    peak = _mm256_and_pd(peak, _mm256_cmp_pd(v, _mm256_maskload_pd(p - rows, lanes), _CMP_GE_OQ));
-    peak = _mm256_and_pd(peak, _mm256_cmp_pd(v, _mm256_maskload_pd(p + rows, lanes), _CMP_GE_OQ));
-    peak = _mm256_and_pd(peak, _mm256_cmp_pd(v, _mm256_maskload_pd(p + 1, lanes), _CMP_GE_OQ));
-    peak = _mm256_and_pd(peak, _mm256_cmp_pd(v, _mm256_maskload_pd(p - 1, lanes), _CMP_GE_OQ));
-    _mm256_storeu_pd(values, v);
-    return static_cast<unsigned>(_mm256_movemask_pd(peak));
-}
-
-// Without a compress instruction, every row's value is written to its list
-// and only a peak moves the list on.
-MAPMEX_TARGET_AVX2 static void bandGroupAvx2(const double* centre, std::ptrdiff_t rows, int band, int columns,
-                                             double threshold, unsigned open, double (*lists)[kListStride],
-                                             int* filled)
-{
-    const __m256i index = _mm256_setr_epi64x(0, 1, 2, 3);
-    __m256i lanes[kBandRows / 4];
-    for (int q = 0; q < kBandRows / 4; ++q) {
-        lanes[q] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(band - 4 * q), index);
-    }
-    const __m256d t = _mm256_set1_pd(threshold);
-    // Unrolled, so that the list positions stay in registers.
-    int f[kBandRows];
-#pragma GCC unroll 16
-    for (int i = 0; i < kBandRows; ++i) {
-        f[i] = filled[i];
-    }
-    double v[kBandRows];
-    for (int j = 0; j < columns; ++j) {
-        const double* p = centre + j * rows;
-        unsigned take = 0;
-#pragma GCC unroll 4
-        for (int q = 0; q < kBandRows / 4; ++q) {
-            take |= fourPeaksAvx2(p + 4 * q, rows, lanes[q], t, v + 4 * q) << (4 * q);
-        }
-        take &= open;
-#pragma GCC unroll 16
-        for (int i = 0; i < kBandRows; ++i) {
-            lists[i][f[i]] = v[i];
-            f[i] += static_cast<int>((take >> i) & 1u);
-        }
-    }
-#pragma GCC unroll 16
-    for (int i = 0; i < kBandRows; ++i) {
-        filled[i] = f[i];
-    }
-}
-
-MAPMEX_TARGET_AVX2 static void getLocalMaximaAvx2(const double* map, double threshold, int* count, double* sum,
-                                                  int width, int height)
-{
-    peaksInBands(map, threshold, count, sum, width, height, bandGroupAvx2);
-}
-
-// AVX-512: the band's rows as two vectors of eight.
-
-// Bit j of byte i becomes bit i of byte j.
-static inline std::uint64_t transposeBits8x8(std::uint64_t x)
-{
-    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x = x ^ t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x = x ^ t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    return x ^ t ^ (t << 28);
-}
-
-// The peaks among the eight rows at p (bit i for row i); lanes past the band
-// are neither read nor peaks.
-MAPMEX_TARGET_AVX512 static inline __mmask8 eightPeaksAvx512(const double* p, std::ptrdiff_t rows, __mmask8 lanes,
-                                                            __m512d t, __m512d* values)
-{
-    const __m512d v = _mm512_maskz_loadu_pd(lanes, p);
-    __mmask8 peak = _mm512_mask_cmp_pd_mask(lanes, v, t, _CMP_GE_OQ);
-    peak = _mm512_mask_cmp_pd_mask(peak, v, _mm512_maskz_loadu_pd(lanes, p - rows), _CMP_GE_OQ);
-    peak = _mm512_mask_cmp_pd_mask(peak, v, _mm512_maskz_loadu_pd(lanes, p + rows), _CMP_GE_OQ);
-    peak = _mm512_mask_cmp_pd_mask(peak, v, _mm512_maskz_loadu_pd(lanes, p + 1), _CMP_GE_OQ);
-    peak = _mm512_mask_cmp_pd_mask(peak, v, _mm512_maskz_loadu_pd(lanes, p - 1), _CMP_GE_OQ);
-    *values = v;
-    return peak;
-}
-
-// Lanes of a and b picked by the index vector (8 + i names lane i of b).
-MAPMEX_TARGET_AVX512 static inline __m512d pickAvx512(__m512d a, __m512d b, long long i0, long long i1,
-                                                      long long i2, long long i3, long long i4, long long i5,
-                                                      long long i6, long long i7)
-{
-    return _mm512_permutex2var_pd(a, _mm512_setr_epi64(i0, i1, i2, i3, i4, i5, i6, i7), b);
-}
-
-// Eight columns of eight rows (c[j] is column j) become eight rows of eight
-// columns; each row's peaks (byte i of rowBits) are then packed to the front
-// of its vector and appended to its list in one store, the slack behind the
-// list taking the rest.
-MAPMEX_TARGET_AVX512 static inline void appendRowsAvx512(const __m512d* c, std::uint64_t rowBits, int band,
-                                                         unsigned open, double (*lists)[kListStride],
-                                                         int* filled)
-{
-    // Pairs of columns, then pairs of pairs, then halves.
-    const __m512d a0 = pickAvx512(c[0], c[1], 0, 8, 2, 10, 4, 12, 6, 14);
-    const __m512d a1 = pickAvx512(c[0], c[1], 1, 9, 3, 11, 5, 13, 7, 15);
-    const __m512d a2 = pickAvx512(c[2], c[3], 0, 8, 2, 10, 4, 12, 6, 14);
-    const __m512d a3 = pickAvx512(c[2], c[3], 1, 9, 3, 11, 5, 13, 7, 15);
-    const __m512d a4 = pickAvx512(c[4], c[5], 0, 8, 2, 10, 4, 12, 6, 14);
-    const __m512d a5 = pickAvx512(c[4], c[5], 1, 9, 3, 11, 5, 13, 7, 15);
-    const __m512d a6 = pickAvx512(c[6], c[7], 0, 8, 2, 10, 4, 12, 6, 14);
-    const __m512d a7 = pickAvx512(c[6], c[7], 1, 9, 3, 11, 5, 13, 7, 15);
-    const __m512d b0 = pickAvx512(a0, a2, 0, 1, 8, 9, 4, 5, 12, 13);
-    const __m512d b1 = pickAvx512(a0, a2, 2, 3, 10, 11, 6, 7, 14, 15);
-    const __m512d b2 = pickAvx512(a1, a3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const __m512d b3 = pickAvx512(a1, a3, 2, 3, 10, 11, 6, 7, 14, 15);
-    const __m512d b4 = pickAvx512(a4, a6, 0, 1, 8, 9, 4, 5, 12, 13);
-    const __m512d b5 = pickAvx512(a4, a6, 2, 3, 10, 11, 6, 7, 14, 15);
-    const __m512d b6 = pickAvx512(a5, a7, 0, 1, 8, 9, 4, 5, 12, 13);
-    const __m512d b7 = pickAvx512(a5, a7, 2, 3, 10, 11, 6, 7, 14, 15);
-    __m512d r[8];
-    r[0] = pickAvx512(b0, b4, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[4] = pickAvx512(b0, b4, 4, 5, 6, 7, 12, 13, 14, 15);
-    r[2] = pickAvx512(b1, b5, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[6] = pickAvx512(b1, b5, 4, 5, 6, 7, 12, 13, 14, 15);
-    r[1] = pickAvx512(b2, b6, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[5] = pickAvx512(b2, b6, 4, 5, 6, 7, 12, 13, 14, 15);
-    r[3] = pickAvx512(b3, b7, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[7] = pickAvx512(b3, b7, 4, 5, 6, 7, 12, 13, 14, 15);
-    for (int i = 0; i < band; ++i) {
-        const unsigned take = ((open >> i) & 1u) != 0 ? static_cast<unsigned>(rowBits >> (8 * i)) & 0xFFu : 0u;
-        _mm512_storeu_pd(lists[i] + filled[i], _mm512_maskz_compress_pd(static_cast<__mmask8>(take), r[i]));
-        filled[i] += __builtin_popcount(take);
-    }
-}
-
-// Both vectors of rows, column after column, as memory runs; then each
-// vector's eight columns become rows and go to the lists.
-MAPMEX_TARGET_AVX512 static void bandGroupAvx512(const double* centre, std::ptrdiff_t rows, int band, int columns,
-                                                 double threshold, unsigned open, double (*lists)[kListStride],
-                                                 int* filled)
-{
-    static_assert(kBandRows == 16, "two vectors of eight rows");
-    const __m512d t = _mm512_set1_pd(threshold);
-    const int upper = band < 8 ? band : 8;
-    const int lower = band - upper;
-    const __mmask8 upperLanes = static_cast<__mmask8>((1u << upper) - 1u);
-    const __mmask8 lowerLanes = static_cast<__mmask8>((1u << lower) - 1u);
-    // Unrolled, so that the columns stay in registers.
-    __m512d c0[8], c1[8];
-    std::uint64_t bits0 = 0, bits1 = 0;  // byte j: the peaks of column j
-#pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) {
-        c1[j] = _mm512_setzero_pd();
-        if (j < columns) {
-            const double* p = centre + j * rows;
-            bits0 |= static_cast<std::uint64_t>(eightPeaksAvx512(p, rows, upperLanes, t, &c0[j])) << (8 * j);
-            if (lower > 0) {
-                bits1 |= static_cast<std::uint64_t>(eightPeaksAvx512(p + 8, rows, lowerLanes, t, &c1[j]))
-                         << (8 * j);
-            }
-        } else {
-            c0[j] = _mm512_setzero_pd();
-            c1[j] = _mm512_setzero_pd();
-        }
-    }
-    appendRowsAvx512(c0, transposeBits8x8(bits0), upper, open, lists, filled);
-    if (lower > 0) {
-        appendRowsAvx512(c1, transposeBits8x8(bits1), lower, open >> 8, lists + 8, filled + 8);
-    }
-}
-
-MAPMEX_TARGET_AVX512 static void getLocalMaximaAvx512(const double* map, double threshold, int* count,
-                                                      double* sum, int width, int height)
-{
-    peaksInBands(map, threshold, count, sum, width, height, bandGroupAvx512);
-}
-
-#endif  // MAPMEX_X86_SIMD
+namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs --------------------------
 
 void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
                           int height)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (height > 2 && width > 2) {
-        if (path == kAvx512Path) {
-            getLocalMaximaAvx512(map, threshold, count, sum, width, height);
-            return;
-        }
-        if (path == kAvx2Path) {
-            getLocalMaximaAvx2(map, threshold, count, sum, width, height);
-            return;
-        }
-    }
-#endif
-    (void)path;
-    getLocalMaximaPlain(map, threshold, count, sum, width, height);
+    using Scan = void (*)(const double*, double, int*, double*, int, int);
+    static constexpr Scan kScan[kSimdPathCount] = MAPMEX_VEC_TABLE(getLocalMaximaPlain, getLocalMaximaVector);
+    // A map without an interior is the plain path's: it reads nothing.
+    const SimdPath chosen = height > 2 && width > 2 ? path : kPlainPath;
+    functionForPath(kScan, chosen)(map, threshold, count, sum, width, height);
 }
 
 void getLocalMaxima(const double* map, double threshold, int* count, double* sum, int width, int height)
@@ -418,3 +158,229 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         mxGetPr(plhs[i])[0] = results[i];
     }
 }
+
+#else  // MAPMEX_VEC_TARGET
+
+// ---- Fast paths: read once per vector target, in its namespace ---------------
+
+#include "vec_pass_begin.h"
+
+// Which of the rows at p that `lanes` sets (the first ones, at most a
+// vector's worth) are peaks, and their values. Lanes outside the mask are
+// neither read nor peaks, and their values are 0.
+static inline MaskD peaksAt(const double* p, std::ptrdiff_t rows, MaskD lanes, VecD t, VecD* values)
+{
+    const VecD v = loadMasked(p, lanes);
+    // le(x, v) is v >= x: false with a NaN on either side.
+    MaskD peak = andMask(lanes, le(t, v));
+    peak = andMask(peak, le(loadMasked(p - rows, lanes), v));
+    peak = andMask(peak, le(loadMasked(p + rows, lanes), v));
+    peak = andMask(peak, le(loadMasked(p + 1, lanes), v));
+    peak = andMask(peak, le(loadMasked(p - 1, lanes), v));
+    *values = v;
+    return peak;
+}
+
+#if MAPMEX_VEC_TARGET == 2
+
+// AVX-512 alone has a compress store, which writes the picked lanes of a
+// vector packed together: a group's eight columns of each vector of rows are
+// transposed into rows, and each row's peaks go to its list in one store.
+
+// Bit j of byte i becomes bit i of byte j.
+static inline std::uint64_t transposeBits8x8(std::uint64_t x)
+{
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+// c[j] holds column j of `band` rows; each row's peaks (byte i of the
+// transposed bits) are appended to its list, the slack behind the list
+// taking the rest of the store.
+static inline void appendRows(VecD* c, std::uint64_t columnBits, int band, unsigned open,
+                              double (*lists)[kListStride], int* filled)
+{
+    static_assert(Lanes == kGroupColumns, "a group is one square of lanes");
+    transpose(c);
+    const std::uint64_t rowBits = transposeBits8x8(columnBits);
+    for (int i = 0; i < band; ++i) {
+        const unsigned take = ((open >> i) & 1u) != 0 ? static_cast<unsigned>(rowBits >> (8 * i)) & 0xFFu : 0u;
+        _mm512_storeu_pd(lists[i] + filled[i], _mm512_maskz_compress_pd(static_cast<__mmask8>(take), c[i]));
+        filled[i] += __builtin_popcount(take);
+    }
+}
+
+// Tests rows y0 .. y0 + band - 1 of `columns` (at most a group) consecutive
+// columns, the first at `centre` (its row y0), and appends the peak values of
+// each row i whose bit is set in `open` to lists[i], moving filled[i] on.
+static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, double threshold,
+                      unsigned open, double (*lists)[kListStride], int* filled)
+{
+    static_assert(kBandRows == 2 * Lanes, "two vectors of rows");
+    const VecD t = set1(threshold);
+    const int upper = band < Lanes ? band : Lanes;
+    const int lower = band - upper;
+    const MaskD upperLanes = firstN(upper), lowerLanes = firstN(lower);
+    // Unrolled, so that the columns stay in registers.
+    VecD c0[Lanes], c1[Lanes];
+    std::uint64_t bits0 = 0, bits1 = 0;  // byte j: the peaks of column j
+#pragma GCC unroll 8
+    for (int j = 0; j < Lanes; ++j) {
+        c1[j] = zero();
+        if (j < columns) {
+            const double* p = centre + j * rows;
+            const unsigned upperPeaks = maskBits(peaksAt(p, rows, upperLanes, t, &c0[j]));
+            bits0 |= static_cast<std::uint64_t>(upperPeaks) << (8 * j);
+            if (lower > 0) {
+                const unsigned lowerPeaks = maskBits(peaksAt(p + Lanes, rows, lowerLanes, t, &c1[j]));
+                bits1 |= static_cast<std::uint64_t>(lowerPeaks) << (8 * j);
+            }
+        } else {
+            c0[j] = zero();
+            c1[j] = zero();
+        }
+    }
+    appendRows(c0, bits0, upper, open, lists, filled);
+    if (lower > 0) {
+        appendRows(c1, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+    }
+}
+
+#else
+
+// Tests rows y0 .. y0 + band - 1 of `columns` (at most a group) consecutive
+// columns, the first at `centre` (its row y0), and appends the peak values of
+// each row i whose bit is set in `open` to lists[i], moving filled[i] on.
+// Without a compress store, every row's value is written to its list and
+// only a peak moves the list on.
+static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, double threshold,
+                      unsigned open, double (*lists)[kListStride], int* filled)
+{
+    constexpr int kVectors = kBandRows / Lanes;
+    static_assert(kVectors * Lanes == kBandRows, "a band is whole vectors");
+    MaskD lanes[kVectors];  // the band's rows in each vector
+    for (int q = 0; q < kVectors; ++q) {
+        lanes[q] = firstN(band - Lanes * q);
+    }
+    const VecD t = set1(threshold);
+    // Unrolled, so that the list positions stay in registers.
+    int f[kBandRows];
+#pragma GCC unroll 16
+    for (int i = 0; i < kBandRows; ++i) {
+        f[i] = filled[i];
+    }
+    double v[kBandRows];
+    for (int j = 0; j < columns; ++j) {
+        const double* p = centre + j * rows;
+        unsigned take = 0;
+#pragma GCC unroll 16
+        for (int q = 0; q < kVectors; ++q) {
+            VecD values;
+            take |= maskBits(peaksAt(p + Lanes * q, rows, lanes[q], t, &values)) << (Lanes * q);
+            store(v + Lanes * q, values);
+        }
+        take &= open;
+#pragma GCC unroll 16
+        for (int i = 0; i < kBandRows; ++i) {
+            lists[i][f[i]] = v[i];
+            f[i] += static_cast<int>((take >> i) & 1u);
+        }
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < kBandRows; ++i) {
+        filled[i] = f[i];
+    }
+}
+
+#endif
+
+// The band walk (height and width above 2).
+static void getLocalMaximaVector(const double* map, double threshold, int* count, double* sum, int width,
+                                 int height)
+{
+    const std::ptrdiff_t rows = height;
+    double lists[kBandRows][kListStride];
+    int filled[kBandRows];
+    int fullFrom[kBandRows];  // first column a full list no longer holds
+    double total = 0.0;
+    int peaks = 0;
+    for (int y0 = 1; y0 <= height - 2; y0 += kBandRows) {
+        const int band = height - 1 - y0 < kBandRows ? height - 1 - y0 : kBandRows;
+        // The rows the next band reads beyond those this band reads.
+        const int nextFirst = y0 + band + 1;
+        const int nextLast = height - 1 - nextFirst < kBandRows ? height - 1 : nextFirst + kBandRows;
+        for (int i = 0; i < kBandRows; ++i) {
+            filled[i] = 0;
+            fullFrom[i] = width - 1;
+        }
+        unsigned open = (1u << band) - 1u;  // rows whose lists still take values
+        int unchecked = 0;  // groups that cannot fill any open list
+        for (int x0 = 1; x0 <= width - 2; x0 += kGroupColumns) {
+            if (--unchecked < 0) {
+                // Look again only when the fullest open list could have come
+                // within a group of its end.
+                int fullest = 0;
+                for (int i = 0; i < band; ++i) {
+                    if (((open >> i) & 1u) != 0 && filled[i] > kListCapacity - kGroupColumns) {
+                        open &= ~(1u << i);
+                        fullFrom[i] = x0;
+                    } else if (((open >> i) & 1u) != 0 && filled[i] > fullest) {
+                        fullest = filled[i];
+                    }
+                }
+                unchecked = (kListCapacity - kGroupColumns - fullest) / kGroupColumns;
+            }
+            const int columns = width - 1 - x0 < kGroupColumns ? width - 1 - x0 : kGroupColumns;
+            const double* column = map + x0 * rows;
+            // Rows y0 - 1 .. y0 + band of the next group's columns (one fetch
+            // a 64-byte line) ...
+            const int nextX0 = x0 + kGroupColumns;
+            const int ahead = width - 1 - nextX0 < kGroupColumns ? width - 1 - nextX0 : kGroupColumns;
+            for (int j = 0; j < ahead; ++j) {
+                const double* next = column + (kGroupColumns + j) * rows;
+                for (int y = y0 - 1; y < y0 + band; y += 8) {
+                    __builtin_prefetch(next + y, 0, 3);
+                }
+                __builtin_prefetch(next + y0 + band, 0, 3);
+            }
+            // ... and the next band's rows of these columns, for later.
+            if (nextFirst <= nextLast) {
+                for (int j = 0; j < columns; ++j) {
+                    const double* below = column + j * rows;
+                    for (int y = nextFirst; y < nextLast; y += 8) {
+                        __builtin_prefetch(below + y, 0, 1);
+                    }
+                    __builtin_prefetch(below + nextLast, 0, 1);
+                }
+            }
+            bandGroup(column + y0, rows, band, columns, threshold, open, lists, filled);
+        }
+        for (int i = 0; i < band; ++i) {
+            const double* list = lists[i];
+            for (int k = 0; k < filled[i]; ++k) {
+                total = total + list[k];
+            }
+            peaks += filled[i];
+            const int y = y0 + i;
+            for (int x = fullFrom[i]; x <= width - 2; ++x) {
+                if (isPeak(map, threshold, x, y, width, height)) {
+                    total = total + getVal(map, x, y, width, height);
+                    ++peaks;
+                }
+            }
+        }
+    }
+    *sum = total;
+    *count = peaks;
+}
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "peakStats.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET

@@ -709,6 +709,48 @@ TEST(VectorLayer, MaskedLoadsReadTheLanesASignedCompareSetsAndNoOthers)
     }
 }
 
+TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
+{
+    // maskBits of ordered compares on every pair of edge values, of a single
+    // lane set in turn, and of firstN of every count around the width.
+    using CompareBits = unsigned (*)(CompareOp op, const double* a, const double* b);
+    using FirstBits = unsigned (*)(std::ptrdiff_t count);
+    static constexpr CompareBits kCompareBits[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, compareBitsOp);
+    static constexpr FirstBits kFirstBits[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, firstBitsOp);
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        const CompareBits compareBits = kCompareBits[target.path];
+        const FirstBits firstBits = kFirstBits[target.path];
+        ASSERT_NE(nullptr, compareBits);
+        ASSERT_NE(nullptr, firstBits);
+        for (CompareOp op : {kEq, kLt, kLe, kIsNaN}) {
+            forEveryPair(lanes, [&](const double* a, const double* b) {
+                unsigned expected = 0;
+                for (int i = 0; i < lanes; ++i) {
+                    const bool set = op == kEq ? a[i] == b[i] : op == kLt ? a[i] < b[i] : op == kLe ? a[i] <= b[i]
+                                                                                                 : std::isnan(a[i]);
+                    expected |= (set ? 1u : 0u) << i;
+                }
+                EXPECT_EQ(expected, compareBits(op, a, b)) << name << " op " << op << " a[0] " << a[0];
+            });
+        }
+        for (int k = 0; k < lanes; ++k) {
+            double a[kMaxLanes], b[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                a[i] = 0.0;
+                b[i] = i == k ? 1.0 : -0.0;
+            }
+            EXPECT_EQ(1u << k, compareBits(kLt, a, b)) << name << " lane " << k;
+            EXPECT_EQ(((1u << lanes) - 1u) & ~(1u << k), compareBits(kEq, a, b)) << name << " lane " << k;
+        }
+        for (std::ptrdiff_t count = -2; count <= lanes + 2; ++count) {
+            const unsigned expected = count <= 0 ? 0u : count >= lanes ? (1u << lanes) - 1u : (1u << count) - 1u;
+            EXPECT_EQ(expected, firstBits(count)) << name << " count " << count;
+        }
+    }
+}
+
 TEST(VectorLayer, StreamedStoresArriveWhole)
 {
     for (const Target& target : targetsToTest()) {
@@ -844,6 +886,19 @@ static void maskedLoadOp(const int32_t* a, const int32_t* b, const double* p, do
 {
     store(out, loadMasked(p, gtI(loadI(a), loadI(b))));
 }
+
+static unsigned compareBitsOp(CompareOp op, const double* a, const double* b)
+{
+    const VecD x = load(a), y = load(b);
+    switch (op) {
+    case kEq: return maskBits(eq(x, y));
+    case kLt: return maskBits(lt(x, y));
+    case kLe: return maskBits(le(x, y));
+    default: return maskBits(isNaN(x));
+    }
+}
+
+static unsigned firstBitsOp(std::ptrdiff_t count) { return maskBits(firstN(count)); }
 
 static LayerOps layerOps()
 {
