@@ -93,6 +93,12 @@ static inline MaskD andMask(MaskD a, MaskD b) { return _mm256_and_pd(a, b); }
 static inline VecD select(MaskD mask, VecD yes, VecD no) { return _mm256_blendv_pd(no, yes, mask); }
 // Bit i set where lane i of the mask is.
 static inline unsigned maskBits(MaskD mask) { return static_cast<unsigned>(_mm256_movemask_pd(mask)); }
+// le(a, b) in the lanes the mask sets, false in the others: a chain of
+// tests each under the last one's result.
+static inline MaskD maskedLe(MaskD mask, VecD a, VecD b)
+{
+    return _mm256_and_pd(mask, _mm256_cmp_pd(a, b, _CMP_LE_OQ));
+}
 
 static inline VecL set1L(int64_t x) { return _mm256_set1_epi64x(x); }
 static inline VecL loadL(const int64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }

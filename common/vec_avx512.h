@@ -80,6 +80,9 @@ static inline MaskD isNaN(VecD a) { return _mm512_cmp_pd_mask(a, a, _CMP_UNORD_Q
 static inline MaskD andMask(MaskD a, MaskD b) { return static_cast<MaskD>(a & b); }
 static inline VecD select(MaskD mask, VecD yes, VecD no) { return _mm512_mask_blend_pd(mask, no, yes); }
 static inline unsigned maskBits(MaskD mask) { return static_cast<unsigned>(mask); }
+// One compare under the mask; andMask(mask, le(a, b)) leaves the and to the
+// compiler, which does not always fold it into the compare.
+static inline MaskD maskedLe(MaskD mask, VecD a, VecD b) { return _mm512_mask_cmp_pd_mask(mask, a, b, _CMP_LE_OQ); }
 
 static inline VecL set1L(int64_t x) { return _mm512_set1_epi64(x); }
 static inline VecL loadL(const int64_t* p) { return _mm512_loadu_si512(p); }

@@ -114,6 +114,7 @@ static inline unsigned maskBits(MaskD mask)
 {
     return static_cast<unsigned>(vgetq_lane_u64(mask, 0) & 1u) | static_cast<unsigned>(vgetq_lane_u64(mask, 1) & 2u);
 }
+static inline MaskD maskedLe(MaskD mask, VecD a, VecD b) { return vandq_u64(mask, vcleq_f64(a, b)); }
 
 static inline VecL set1L(int64_t x) { return vdupq_n_s64(x); }
 static inline VecL loadL(const int64_t* p) { return vld1q_s64(p); }

@@ -20,6 +20,7 @@
 //   maskedSubL gtL selectL          a compare that gives a MaskD
 //   select(mask, yes, no)           bits copied from one side
 //   maskBits(mask)                  bit i set where lane i of the mask is
+//   maskedLe(mask, a, b)            le(a, b) where the mask is set, else false
 //   set1I minI maxI                 int32 lanes (counts, offsets), with
 //   smallestI largestI gtI          the smallest and largest lane, and a
 //   loadMasked                      compare that gives a MaskD; a load of

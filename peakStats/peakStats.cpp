@@ -171,12 +171,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 static inline MaskD peaksAt(const double* p, std::ptrdiff_t rows, MaskD lanes, VecD t, VecD* values)
 {
     const VecD v = loadMasked(p, lanes);
-    // le(x, v) is v >= x: false with a NaN on either side.
-    MaskD peak = andMask(lanes, le(t, v));
-    peak = andMask(peak, le(loadMasked(p - rows, lanes), v));
-    peak = andMask(peak, le(loadMasked(p + rows, lanes), v));
-    peak = andMask(peak, le(loadMasked(p + 1, lanes), v));
-    peak = andMask(peak, le(loadMasked(p - 1, lanes), v));
+    // le(x, v) is v >= x: false with a NaN on either side. Each test is made
+    // under the last one's result, which AVX-512 does in the compare itself.
+    MaskD peak = maskedLe(lanes, t, v);
+    peak = maskedLe(peak, loadMasked(p - rows, lanes), v);
+    peak = maskedLe(peak, loadMasked(p + rows, lanes), v);
+    peak = maskedLe(peak, loadMasked(p + 1, lanes), v);
+    peak = maskedLe(peak, loadMasked(p - 1, lanes), v);
     *values = v;
     return peak;
 }

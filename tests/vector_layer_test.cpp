@@ -751,6 +751,33 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
     }
 }
 
+TEST(VectorLayer, MaskedLeComparesOnlyWhereTheMaskIsSet)
+{
+    // Every subset of lanes as the mask (lane i set where m[i] < 0), over
+    // every pair of edge values: a lane passes when it is set and a <= b.
+    using MaskedLeBits = unsigned (*)(const double* a, const double* b, const double* m);
+    static constexpr MaskedLeBits kMaskedLeBits[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, maskedLeBitsOp);
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        const MaskedLeBits maskedLeBits = kMaskedLeBits[target.path];
+        ASSERT_NE(nullptr, maskedLeBits);
+        for (unsigned set = 0; set < (1u << lanes); ++set) {
+            double m[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                m[i] = ((set >> i) & 1u) != 0 ? -1.0 : 1.0;
+            }
+            forEveryPair(lanes, [&](const double* a, const double* b) {
+                unsigned expected = 0;
+                for (int i = 0; i < lanes; ++i) {
+                    expected |= (((set >> i) & 1u) != 0 && a[i] <= b[i] ? 1u : 0u) << i;
+                }
+                EXPECT_EQ(expected, maskedLeBits(a, b, m)) << name << " mask " << set << " a[0] " << a[0];
+            });
+        }
+    }
+}
+
 TEST(VectorLayer, StreamedStoresArriveWhole)
 {
     for (const Target& target : targetsToTest()) {
@@ -899,6 +926,11 @@ static unsigned compareBitsOp(CompareOp op, const double* a, const double* b)
 }
 
 static unsigned firstBitsOp(std::ptrdiff_t count) { return maskBits(firstN(count)); }
+
+static unsigned maskedLeBitsOp(const double* a, const double* b, const double* m)
+{
+    return maskBits(maskedLe(lt(load(m), zero()), load(a), load(b)));
+}
 
 static LayerOps layerOps()
 {
