@@ -461,7 +461,8 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachRowBlockSize
     // singles; from the sizes themselves, for both vector widths on every path.
     std::vector<int> interiors;
     for (const auto& block : {std::pair<int, int>{kVarianceLanesAvx2, kVarianceSinglesAvx2},
-                              std::pair<int, int>{kVarianceLanesAvx512, kVarianceSinglesAvx512}}) {
+                              std::pair<int, int>{kVarianceLanesAvx512, kVarianceSinglesAvx512},
+                              std::pair<int, int>{kVarianceLanesNeon, kVarianceSinglesNeon}}) {
         const int lanes = block.first;
         const int singles = block.second * lanes;
         const int group = kVarianceGroupVectors * lanes;
@@ -487,6 +488,48 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachRowBlockSize
                         << simdPathName(path) << " " << M << "x" << N << " h " << h;
                     EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
                         << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
+                }
+            }
+        }
+    }
+}
+
+TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
+{
+    // Column counts on both sides of one and two blocks of output columns
+    // (each target's block width), with half-widths on both sides of the one
+    // from which blocks are taken, and windows clipped at one side, at both,
+    // or wider than the image; heights that give the interior groups, singles
+    // and border rows.
+    std::vector<int> columnCounts;
+    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon}) {
+        for (int n : {block - 1, block, block + 1, 2 * block - 1, 2 * block, 2 * block + 1}) {
+            if (n >= 1) {
+                columnCounts.push_back(n);
+            }
+        }
+    }
+    const int groupRows = kVarianceGroupVectors * kVarianceLanesAvx512;
+    for (int N : columnCounts) {
+        for (int h : {kVarianceBlockMinHalfWidth - 1, kVarianceBlockMinHalfWidth, kVarianceBlockMinHalfWidth + 1, 4,
+                      9}) {
+            if (h < 0) {
+                continue;
+            }
+            for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesNeon}) {
+                const uint32_t seed = static_cast<uint32_t>(N * 1000 + h * 10 + M);
+                const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, seed, false);
+                const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, seed, true);
+                const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
+                ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
+                const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
+                for (SimdPath path : kAllPaths) {
+                    if (simdPathSupported(path)) {
+                        EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
+                            << simdPathName(path) << " " << M << "x" << N << " h " << h;
+                        EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
+                            << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
+                    }
                 }
             }
         }

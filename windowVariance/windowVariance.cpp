@@ -1,12 +1,15 @@
 // windowVariance: the population variance of each element's square
 // neighbourhood. The window of side 2h + 1 is centred on the element and
 // clipped to the image; the result is the variance itself, no square root.
+#if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
+#include "vec_targets.h"
 #include "windowVariance_kernels.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace mapmex {
 
@@ -86,50 +89,8 @@ static void localVariancePlain(const double* input, double* output, int M, int N
     }
 }
 
-// ---- Fast paths ---------------------------------------------------------------
-// The lanes of a vector hold consecutive rows of one output column. They share
-// the window's columns, so one load serves every lane, and each lane still
-// keeps its own S1 and S2, added in exactly the order of the plain scan.
-//
-// Away from the top and bottom border (rows h .. M-1-h) every lane's window
-// has all 2h + 1 rows, and step j of a window column gives lane i the row
-// r + i - h + j: one unaligned load per step. Four vectors run side by side
-// so that their eight independent addition chains hide the latency of each
-// add.
-//
-// In the border rows the lanes' clipped row ranges differ. There, step l gives
-// every lane the same row l, and each lane adds it only when l lies in its own
-// range; each range is contiguous, so every lane still adds exactly its own
-// values top to bottom.
-//
-// K is not accumulated: the plain path counts it in steps of 1.0, which is
-// exact for any window a 32-bit index reaches, so it equals the product of the
-// window's in-image column and row counts.
-
-#if defined(MAPMEX_X86_SIMD)
-
-// The run of interior rows from r that the function covers, in one output
-// column, with K for all of them.
-typedef void (*InteriorRows)(const double* input, double* output, std::ptrdiff_t rows, int firstColumn,
-                             int lastColumn, int r, int h, double k);
-// Rows r .. r + count - 1 of one output column, any clipping; count <= lanes.
-typedef void (*BorderRows)(const double* input, double* output, int M, int firstColumn, int lastColumn, int r,
-                           int count, int h);
-
-// The lanes i in [low, high] of a vector of `lanes` lanes, as a bit mask.
-static inline unsigned laneRange(std::int64_t low, std::int64_t high, int lanes)
-{
-    if (low < 0) {
-        low = 0;
-    }
-    if (high > lanes - 1) {
-        high = lanes - 1;
-    }
-    if (low > high) {
-        return 0u;
-    }
-    return ((2u << high) - 1u) & ~((1u << low) - 1u);
-}
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+// ---- Shared by the fast paths ---------------------------------------------------
 
 // The window rows that some lane of the border block r .. r + count - 1 sees,
 // in 64 bits since h may be huge.
@@ -161,286 +122,31 @@ static inline int nextBlock(int r, int lanes, int M)
 {
     return M - r > lanes ? r + lanes : M;
 }
+#endif
 
-// Every output column: border rows through `border`, interior rows through
-// `group` (4 vectors at once) and `single` (one vector, whose two addition
-// chains leave the adder idle between steps). What the groups leave over
-// takes up to `maxSingles` singles, or else one more group; a last block that
-// would run past the interior is moved back to end with it, and the rows it
-// repeats get the same values again.
-static void localVarianceVector(const double* input, double* output, int M, int N, int h, int lanes,
-                                int maxSingles, InteriorRows group, InteriorRows single, BorderRows border)
-{
-    const std::ptrdiff_t rows = M;
-    const int groupRows = kVarianceGroupVectors * lanes;
-    // Rows [top, bottom) have unclipped windows.
-    const std::int64_t top = h;
-    const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
-    for (int c = 0; c < N; ++c) {
-        const int firstColumn = windowStart(c, h);
-        const int lastColumn = windowEnd(c, h, N);
-        double* out = output + c * rows;
-        if (bottom - top < lanes) {
-            for (int r = 0; r < M; r = nextBlock(r, lanes, M)) {
-                border(input, out, M, firstColumn, lastColumn, r, M - r < lanes ? M - r : lanes, h);
-            }
-            continue;
-        }
-        const int first = static_cast<int>(top);
-        const int end = static_cast<int>(bottom);
-        for (int r = 0; r < first; r += lanes) {
-            border(input, out, M, firstColumn, lastColumn, r, first - r < lanes ? first - r : lanes, h);
-        }
-        const double k = static_cast<double>(lastColumn - firstColumn + 1) * static_cast<double>(2 * h + 1);
-        int r = first;
-        for (; end - r >= groupRows; r += groupRows) {
-            group(input, out, rows, firstColumn, lastColumn, r, h, k);
-        }
-        if (r < end && end - r > maxSingles * lanes && end - first >= groupRows) {
-            group(input, out, rows, firstColumn, lastColumn, end - groupRows, h, k);
-        } else if (r < end) {
-            for (; end - r >= lanes; r += lanes) {
-                single(input, out, rows, firstColumn, lastColumn, r, h, k);
-            }
-            if (r < end) {
-                single(input, out, rows, firstColumn, lastColumn, end - lanes, h, k);
-            }
-        }
-        for (r = end; r < M; r = nextBlock(r, lanes, M)) {
-            border(input, out, M, firstColumn, lastColumn, r, M - r < lanes ? M - r : lanes, h);
-        }
-    }
-}
+}  // namespace mapmex
 
-// AVX2: four rows per vector.
+// The fast paths: the vector section at the end of this file, compiled once
+// per vector target of this build.
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "windowVariance.cpp"
+#endif
 
-static_assert(kVarianceLanesAvx2 == 4 && kVarianceLanesAvx512 == 8 && kVarianceGroupVectors == 4,
-              "the register widths, and the group functions' four vectors");
-
-MAPMEX_TARGET_AVX2 static inline __m256d finishAvx2(__m256d s1, __m256d s2, __m256d k)
-{
-    const __m256d m = _mm256_div_pd(s1, k);
-    __m256d p = _mm256_mul_pd(k, m);
-    p = _mm256_mul_pd(p, m);
-    return _mm256_div_pd(_mm256_sub_pd(s2, p), k);
-}
-
-// One step of a window column for the four rows at x: each lane adds its own
-// value and square. Written without arrays so that every accumulator stays
-// in a register at any optimisation level, and with the square first, which
-// keeps GCC from loading the same vector twice.
-MAPMEX_TARGET_AVX2 static inline void addStepAvx2(const double* x, __m256d& s1, __m256d& s2)
-{
-    const __m256d v = _mm256_loadu_pd(x);
-    const __m256d square = _mm256_mul_pd(v, v);
-    s2 = _mm256_add_pd(s2, square);
-    s1 = _mm256_add_pd(s1, v);
-}
-
-// Interior rows r .. r + 15.
-MAPMEX_TARGET_AVX2 static void interiorRowsAvx2x4(const double* input, double* output, std::ptrdiff_t rows,
-                                                  int firstColumn, int lastColumn, int r, int h, double k)
-{
-    __m256d a1 = _mm256_setzero_pd(), a2 = _mm256_setzero_pd();
-    __m256d b1 = _mm256_setzero_pd(), b2 = _mm256_setzero_pd();
-    __m256d c1 = _mm256_setzero_pd(), c2 = _mm256_setzero_pd();
-    __m256d d1 = _mm256_setzero_pd(), d2 = _mm256_setzero_pd();
-    const int span = 2 * h + 1;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows + (r - h);
-        for (int j = 0; j < span; ++j) {
-            addStepAvx2(x + j, a1, a2);
-            addStepAvx2(x + j + 4, b1, b2);
-            addStepAvx2(x + j + 8, c1, c2);
-            addStepAvx2(x + j + 12, d1, d2);
-        }
-    }
-    const __m256d kv = _mm256_set1_pd(k);
-    _mm256_storeu_pd(output + r, finishAvx2(a1, a2, kv));
-    _mm256_storeu_pd(output + r + 4, finishAvx2(b1, b2, kv));
-    _mm256_storeu_pd(output + r + 8, finishAvx2(c1, c2, kv));
-    _mm256_storeu_pd(output + r + 12, finishAvx2(d1, d2, kv));
-}
-
-// Interior rows r .. r + 3.
-MAPMEX_TARGET_AVX2 static void interiorRowsAvx2(const double* input, double* output, std::ptrdiff_t rows,
-                                                int firstColumn, int lastColumn, int r, int h, double k)
-{
-    __m256d a1 = _mm256_setzero_pd(), a2 = _mm256_setzero_pd();
-    const int span = 2 * h + 1;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows + (r - h);
-        for (int j = 0; j < span; ++j) {
-            addStepAvx2(x + j, a1, a2);
-        }
-    }
-    _mm256_storeu_pd(output + r, finishAvx2(a1, a2, _mm256_set1_pd(k)));
-}
-
-// The lanes named by the low four bits, as a vector mask.
-MAPMEX_TARGET_AVX2 static inline __m256i laneMaskAvx2(unsigned bits)
-{
-    const __m256i select = _mm256_setr_epi64x(1, 2, 4, 8);
-    return _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(bits), select), select);
-}
-
-MAPMEX_TARGET_AVX2 static void borderRowsAvx2(const double* input, double* output, int M, int firstColumn,
-                                              int lastColumn, int r, int count, int h)
-{
-    const std::ptrdiff_t rows = M;
-    std::int64_t first, last;
-    borderSpan(r, count, h, M, &first, &last);
-    const unsigned valid = laneRange(0, count - 1, 4);
-    __m256d s1 = _mm256_setzero_pd();
-    __m256d s2 = _mm256_setzero_pd();
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows;
-        for (std::int64_t l = first; l <= last; ++l) {
-            const std::int64_t d = l - r;
-            const __m256d take = _mm256_castsi256_pd(laneMaskAvx2(laneRange(d - h, d + h, 4) & valid));
-            const __m256d v = _mm256_broadcast_sd(x + l);
-            const __m256d square = _mm256_mul_pd(v, v);
-            s2 = _mm256_blendv_pd(s2, _mm256_add_pd(s2, square), take);
-            s1 = _mm256_blendv_pd(s1, _mm256_add_pd(s1, v), take);
-        }
-    }
-    double k[4];
-    borderCounts(k, 4, r, count, M, h, lastColumn - firstColumn + 1);
-    _mm256_maskstore_pd(output + r, laneMaskAvx2(valid), finishAvx2(s1, s2, _mm256_loadu_pd(k)));
-}
-
-MAPMEX_TARGET_AVX2 static void localVarianceAvx2(const double* input, double* output, int M, int N, int h)
-{
-    localVarianceVector(input, output, M, N, h, kVarianceLanesAvx2, kVarianceSinglesAvx2, interiorRowsAvx2x4,
-                        interiorRowsAvx2, borderRowsAvx2);
-}
-
-// AVX-512: eight rows per vector.
-
-MAPMEX_TARGET_AVX512 static inline __m512d finishAvx512(__m512d s1, __m512d s2, __m512d k)
-{
-    const __m512d m = _mm512_div_pd(s1, k);
-    __m512d p = _mm512_mul_pd(k, m);
-    p = _mm512_mul_pd(p, m);
-    return _mm512_div_pd(_mm512_sub_pd(s2, p), k);
-}
-
-MAPMEX_TARGET_AVX512 static inline void addStepAvx512(const double* x, __m512d& s1, __m512d& s2)
-{
-    const __m512d v = _mm512_loadu_pd(x);
-    const __m512d square = _mm512_mul_pd(v, v);
-    s2 = _mm512_add_pd(s2, square);
-    s1 = _mm512_add_pd(s1, v);
-}
-
-// The same step with S1's addition formed as v * 1.0 + S1 on the
-// multiply-add unit. The product is exact and the sum is rounded once, so
-// the result has the bits of the addition; on CPUs whose adders are the
-// bottleneck this moves part of the additions to the multiply-add unit.
-MAPMEX_TARGET_AVX512 static inline void addStepOnFmaAvx512(const double* x, __m512d one, __m512d& s1, __m512d& s2)
-{
-    const __m512d v = _mm512_loadu_pd(x);
-    const __m512d square = _mm512_mul_pd(v, v);
-    s2 = _mm512_add_pd(s2, square);
-    s1 = _mm512_fmadd_pd(v, one, s1);
-}
-
-// Interior rows r .. r + 31.
-MAPMEX_TARGET_AVX512 static void interiorRowsAvx512x4(const double* input, double* output, std::ptrdiff_t rows,
-                                                      int firstColumn, int lastColumn, int r, int h, double k)
-{
-    __m512d a1 = _mm512_setzero_pd(), a2 = _mm512_setzero_pd();
-    __m512d b1 = _mm512_setzero_pd(), b2 = _mm512_setzero_pd();
-    __m512d c1 = _mm512_setzero_pd(), c2 = _mm512_setzero_pd();
-    __m512d d1 = _mm512_setzero_pd(), d2 = _mm512_setzero_pd();
-    const int span = 2 * h + 1;
-    // Read through a volatile so that the compiler cannot fold v * 1.0 + s
-    // back into an addition.
-    volatile double unit = 1.0;
-    const __m512d one = _mm512_set1_pd(unit);
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows + (r - h);
-        for (int j = 0; j < span; ++j) {
-            addStepAvx512(x + j, a1, a2);
-            addStepOnFmaAvx512(x + j + 8, one, b1, b2);
-            addStepAvx512(x + j + 16, c1, c2);
-            addStepOnFmaAvx512(x + j + 24, one, d1, d2);
-        }
-    }
-    const __m512d kv = _mm512_set1_pd(k);
-    _mm512_storeu_pd(output + r, finishAvx512(a1, a2, kv));
-    _mm512_storeu_pd(output + r + 8, finishAvx512(b1, b2, kv));
-    _mm512_storeu_pd(output + r + 16, finishAvx512(c1, c2, kv));
-    _mm512_storeu_pd(output + r + 24, finishAvx512(d1, d2, kv));
-}
-
-// Interior rows r .. r + 7.
-MAPMEX_TARGET_AVX512 static void interiorRowsAvx512(const double* input, double* output, std::ptrdiff_t rows,
-                                                    int firstColumn, int lastColumn, int r, int h, double k)
-{
-    __m512d a1 = _mm512_setzero_pd(), a2 = _mm512_setzero_pd();
-    const int span = 2 * h + 1;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows + (r - h);
-        for (int j = 0; j < span; ++j) {
-            addStepAvx512(x + j, a1, a2);
-        }
-    }
-    _mm512_storeu_pd(output + r, finishAvx512(a1, a2, _mm512_set1_pd(k)));
-}
-
-MAPMEX_TARGET_AVX512 static void borderRowsAvx512(const double* input, double* output, int M, int firstColumn,
-                                                  int lastColumn, int r, int count, int h)
-{
-    const std::ptrdiff_t rows = M;
-    std::int64_t first, last;
-    borderSpan(r, count, h, M, &first, &last);
-    const __mmask8 valid = static_cast<__mmask8>(laneRange(0, count - 1, 8));
-    __m512d s1 = _mm512_setzero_pd();
-    __m512d s2 = _mm512_setzero_pd();
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows;
-        for (std::int64_t l = first; l <= last; ++l) {
-            const std::int64_t d = l - r;
-            const __mmask8 take = static_cast<__mmask8>(laneRange(d - h, d + h, 8)) & valid;
-            const __m512d v = _mm512_set1_pd(x[l]);
-            const __m512d square = _mm512_mul_pd(v, v);
-            s2 = _mm512_mask_add_pd(s2, take, s2, square);
-            s1 = _mm512_mask_add_pd(s1, take, s1, v);
-        }
-    }
-    double k[8];
-    borderCounts(k, 8, r, count, M, h, lastColumn - firstColumn + 1);
-    _mm512_mask_storeu_pd(output + r, valid, finishAvx512(s1, s2, _mm512_loadu_pd(k)));
-}
-
-MAPMEX_TARGET_AVX512 static void localVarianceAvx512(const double* input, double* output, int M, int N, int h)
-{
-    localVarianceVector(input, output, M, N, h, kVarianceLanesAvx512, kVarianceSinglesAvx512, interiorRowsAvx512x4,
-                        interiorRowsAvx512, borderRowsAvx512);
-}
-
-#endif  // MAPMEX_X86_SIMD
+namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs --------------------------
 
 void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h)
 {
-#if defined(MAPMEX_X86_SIMD)
     // An empty window (h < 0) is a fill with zeros: the plain path does it.
-    if (M > 0 && N > 0 && h >= 0) {
-        if (path == kAvx512Path) {
-            localVarianceAvx512(input, output, M, N, h);
-            return;
-        }
-        if (path == kAvx2Path) {
-            localVarianceAvx2(input, output, M, N, h);
-            return;
-        }
+    if (M <= 0 || N <= 0 || h < 0) {
+        localVariancePlain(input, output, M, N, h);
+        return;
     }
-#endif
-    (void)path;
-    localVariancePlain(input, output, M, N, h);
+    using Variance = void (*)(const double*, double*, int, int, int);
+    static constexpr Variance kVariance[kSimdPathCount] = MAPMEX_VEC_TABLE(localVariancePlain, localVarianceVector);
+    functionForPath(kVariance, path)(input, output, M, N, h);
 }
 
 void localVariance(const double* input, double* output, int M, int N, int h)
@@ -478,3 +184,317 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
     localVariance(input, mxGetPr(plhs[0]), M, N, h);
 }
+
+#else  // MAPMEX_VEC_TARGET
+
+// ---- Fast paths: read once per vector target, in its namespace ---------------
+
+#include "vec_pass_begin.h"
+
+// The lanes of a vector hold consecutive rows of one output column. They share
+// the window's columns, so one load serves every lane, and each lane still
+// keeps its own S1 and S2, added in exactly the order of the plain scan.
+//
+// Away from the top and bottom border (rows h .. M-1-h) every lane's window
+// has all 2h + 1 rows, and step j of a window column gives lane i the row
+// r + i - h + j: one unaligned load per step. A group of
+// kVarianceGroupVectors vectors runs side by side, over a few adjacent output
+// columns at once: one input column lies in the windows of up to 2h + 1
+// output columns, so each value loaded and squared is added to every output
+// column of the block whose window holds it. Each output column's sums still
+// take the window columns left to right and each top to bottom; only the
+// chains of different outputs interleave, and they are independent, so the
+// many chains also hide the latency of each addition.
+//
+// In the border rows the lanes' clipped row ranges differ. There, step l gives
+// every lane the same row l, and each lane adds it only when l lies in its own
+// range; each range is contiguous, so every lane still adds exactly its own
+// values top to bottom.
+//
+// K is not accumulated: the plain path counts it in steps of 1.0, which is
+// exact for any window a 32-bit index reaches, so it equals the product of the
+// window's in-image column and row counts.
+
+#define MAPMEX_VARIANCE_INLINE inline __attribute__((always_inline))
+
+#if MAPMEX_VEC_TARGET == 1
+static_assert(Lanes == kVarianceLanesAvx2, "the AVX2 row block");
+constexpr int kSingleVectors = kVarianceSinglesAvx2;
+constexpr int kBlockColumns = kVarianceColumnsAvx2;
+#elif MAPMEX_VEC_TARGET == 2
+static_assert(Lanes == kVarianceLanesAvx512, "the AVX-512 row block");
+constexpr int kSingleVectors = kVarianceSinglesAvx512;
+constexpr int kBlockColumns = kVarianceColumnsAvx512;
+#else
+static_assert(Lanes == kVarianceLanesNeon, "the NEON row block");
+constexpr int kSingleVectors = kVarianceSinglesNeon;
+constexpr int kBlockColumns = kVarianceColumnsNeon;
+#endif
+constexpr int kGroupVectors = kVarianceGroupVectors;
+
+#if MAPMEX_VEC_TARGET == 2
+// AVX-512 only (the one target compiled with the multiply-add unit): some of
+// the sums are formed as v * 1.0 + s there instead of on the adder. The
+// product is exact and the sum is rounded once, so the result has the bits of
+// the addition, and the adders, the bottleneck, share the load with the
+// multiply-add unit. In a block of columns the first
+// kVarianceSumsOnMultiplierAvx512 of its sums (S1 before S2, by row vector
+// then by column) go there; a single column sends the S1 of every other row
+// vector.
+static constexpr bool sumOnMultiplier(int columns, int rows, bool square, int row, int column)
+{
+    if (columns == 1) {
+        return !square && row % 2 == 1;
+    }
+    return (square ? columns * rows : 0) + row * columns + column < kVarianceSumsOnMultiplierAvx512;
+}
+
+template <bool kOnMultiplier>
+static MAPMEX_VARIANCE_INLINE VecD accumulate(VecD s, VecD v, VecD one)
+{
+    if constexpr (kOnMultiplier) {
+        return _mm512_fmadd_pd(v, one, s);
+    } else {
+        (void)one;
+        return add(s, v);
+    }
+}
+
+// 1.0, read through a volatile so that the compiler cannot fold v * 1.0 + s
+// back into an addition.
+static inline VecD unitForMultiplier()
+{
+    volatile double unit = 1.0;
+    return set1(unit);
+}
+#else
+static constexpr bool sumOnMultiplier(int, int, bool, int, int) { return false; }
+
+template <bool kOnMultiplier>
+static MAPMEX_VARIANCE_INLINE VecD accumulate(VecD s, VecD v, VecD one)
+{
+    (void)one;
+    return add(s, v);
+}
+
+static inline VecD unitForMultiplier() { return set1(1.0); }
+#endif
+
+static MAPMEX_VARIANCE_INLINE VecD finish(VecD s1, VecD s2, VecD k)
+{
+    const VecD m = div(s1, k);
+    VecD p = mul(k, m);
+    p = mul(p, m);
+    return div(sub(s2, p), k);
+}
+
+// One step down a window column at x, for row vector kRow: its value and
+// square go to output columns kFirst + Q of the block.
+template <int kColumns, int kRows, int kFirst, int kRow, int... Q>
+static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, VecD (&s1)[kColumns][kRows],
+                                                VecD (&s2)[kColumns][kRows], VecD one,
+                                                std::integer_sequence<int, Q...>)
+{
+    const VecD v = load(x + kRow * Lanes);
+    const VecD square = mul(v, v);
+    // The squares are added first: GCC then keeps v in a register rather
+    // than loading it again for each use.
+    ((s2[kFirst + Q][kRow] = accumulate<sumOnMultiplier(kColumns, kRows, true, kRow, kFirst + Q)>(
+          s2[kFirst + Q][kRow], square, one)),
+     ...);
+    ((s1[kFirst + Q][kRow] =
+          accumulate<sumOnMultiplier(kColumns, kRows, false, kRow, kFirst + Q)>(s1[kFirst + Q][kRow], v, one)),
+     ...);
+}
+
+// The sums of output columns kFirst .. kLast of the block over one window
+// column at x (its row r - h), for kRows vectors of rows: each value and its
+// square go to every one of those columns, step by step down the column.
+template <int kColumns, int kRows, int kFirst, int kLast, int... R>
+static MAPMEX_VARIANCE_INLINE void addWindowColumn(const double* x, int span, VecD (&s1)[kColumns][kRows],
+                                                   VecD (&s2)[kColumns][kRows], VecD one,
+                                                   std::integer_sequence<int, R...>)
+{
+    for (int j = 0; j < span; ++j) {
+        (addRowVector<kColumns, kRows, kFirst, R>(x + j, s1, s2, one,
+                                                  std::make_integer_sequence<int, kLast - kFirst + 1>()),
+         ...);
+    }
+}
+
+// The window column at x goes to output columns first .. last of the block:
+// the call for that range, picked among all ranges of kColumns columns.
+template <int kColumns, int kRows, int kFirst = 0, int kLast = 0>
+static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const double* x, int span,
+                                                VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one)
+{
+    if constexpr (kFirst >= kColumns) {
+        (void)first, (void)last, (void)x, (void)span, (void)s1, (void)s2, (void)one;
+    } else if constexpr (kLast >= kColumns) {
+        addToColumns<kColumns, kRows, kFirst + 1, kFirst + 1>(first, last, x, span, s1, s2, one);
+    } else {
+        if (first == kFirst && last == kLast) {
+            addWindowColumn<kColumns, kRows, kFirst, kLast>(x, span, s1, s2, one,
+                                                            std::make_integer_sequence<int, kRows>());
+            return;
+        }
+        addToColumns<kColumns, kRows, kFirst, kLast + 1>(first, last, x, span, s1, s2, one);
+    }
+}
+
+// Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
+// columns (out holds the first, `rows` apart); column q's window columns are
+// firstColumn[q] .. lastColumn[q] and its K is k[q].
+template <int kColumns, int kRows>
+static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, const int* firstColumn,
+                         const int* lastColumn, int r, int h, const double* k)
+{
+    VecD s1[kColumns][kRows];
+    VecD s2[kColumns][kRows];
+    for (int q = 0; q < kColumns; ++q) {
+        for (int i = 0; i < kRows; ++i) {
+            s1[q][i] = zero();
+            s2[q][i] = zero();
+        }
+    }
+    const VecD one = unitForMultiplier();
+    const int span = 2 * h + 1;
+    // The window columns of consecutive output columns are overlapping or
+    // adjacent ranges, both ends rising: the columns taking input column
+    // `column` are a range too.
+    int first = 0;
+    int last = 0;
+    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
+        while (lastColumn[first] < column) {
+            ++first;
+        }
+        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
+            ++last;
+        }
+        const double* x = input + column * rows + (r - h);
+        addToColumns<kColumns, kRows>(first, last, x, span, s1, s2, one);
+    }
+    for (int q = 0; q < kColumns; ++q) {
+        const VecD kv = set1(k[q]);
+        for (int i = 0; i < kRows; ++i) {
+            store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
+        }
+    }
+}
+
+// Rows r .. r + count - 1 of one output column, any clipping; count <= Lanes.
+static void borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
+                       int h)
+{
+    const std::ptrdiff_t rows = M;
+    std::int64_t first, last;
+    borderSpan(r, count, h, M, &first, &last);
+    std::int64_t laneNumbers[Lanes];
+    for (int i = 0; i < Lanes; ++i) {
+        laneNumbers[i] = i;
+    }
+    const VecL lane = loadL(laneNumbers);
+    VecD s1 = zero();
+    VecD s2 = zero();
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        const double* x = input + column * rows;
+        for (std::int64_t l = first; l <= last; ++l) {
+            // Lane i (a row of the block) takes row l when |l - (r + i)| <= h.
+            const std::int64_t d = l - r;
+            const std::int64_t high = d + h < count - 1 ? d + h : count - 1;
+            const MaskD take = andMask(gtL(set1L(high + 1), lane), gtL(lane, set1L(d - h - 1)));
+            const VecD v = set1(x[l]);
+            const VecD square = mul(v, v);
+            s2 = select(take, add(s2, square), s2);
+            s1 = select(take, add(s1, v), s1);
+        }
+    }
+    double k[Lanes];
+    borderCounts(k, Lanes, r, count, M, h, lastColumn - firstColumn + 1);
+    storeN(out + r, finish(s1, s2, load(k)), count);
+}
+
+// Output columns c .. c + kColumns - 1, each column's rows in blocks: border
+// rows through borderRows, interior rows a group (kGroupVectors vectors) or a
+// single vector at a time. What the groups leave over takes up to
+// kSingleVectors singles, or else one more group; a last block that would
+// run past the interior is moved back to end with it, and the rows it
+// repeats get the same values again.
+template <int kColumns>
+static void columnBlock(const double* input, double* output, int M, int N, int h, int c)
+{
+    const std::ptrdiff_t rows = M;
+    const int groupRows = kGroupVectors * Lanes;
+    double* out = output + c * rows;
+    int firstColumn[kColumns];
+    int lastColumn[kColumns];
+    double k[kColumns];
+    for (int q = 0; q < kColumns; ++q) {
+        firstColumn[q] = windowStart(c + q, h);
+        lastColumn[q] = windowEnd(c + q, h, N);
+    }
+    // Rows [top, bottom) have unclipped windows.
+    const std::int64_t top = h;
+    const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
+    if (bottom - top < Lanes) {
+        for (int q = 0; q < kColumns; ++q) {
+            for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
+                borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes,
+                           h);
+            }
+        }
+        return;
+    }
+    const int first = static_cast<int>(top);
+    const int end = static_cast<int>(bottom);
+    for (int q = 0; q < kColumns; ++q) {
+        for (int r = 0; r < first; r += Lanes) {
+            borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, first - r < Lanes ? first - r : Lanes,
+                       h);
+        }
+        k[q] = static_cast<double>(lastColumn[q] - firstColumn[q] + 1) * static_cast<double>(2 * h + 1);
+    }
+    int r = first;
+    for (; end - r >= groupRows; r += groupRows) {
+        interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, r, h, k);
+    }
+    if (r < end && end - r > kSingleVectors * Lanes && end - first >= groupRows) {
+        interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, end - groupRows, h, k);
+    } else if (r < end) {
+        for (; end - r >= Lanes; r += Lanes) {
+            interiorRows<kColumns, 1>(input, out, rows, firstColumn, lastColumn, r, h, k);
+        }
+        if (r < end) {
+            interiorRows<kColumns, 1>(input, out, rows, firstColumn, lastColumn, end - Lanes, h, k);
+        }
+    }
+    for (int q = 0; q < kColumns; ++q) {
+        for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
+            borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes, h);
+        }
+    }
+}
+
+// Blocks of kBlockColumns output columns, then the columns left over one at a
+// time; below kVarianceBlockMinHalfWidth every column on its own.
+static void localVarianceVector(const double* input, double* output, int M, int N, int h)
+{
+    int c = 0;
+    if (h >= kVarianceBlockMinHalfWidth) {
+        for (; N - c >= kBlockColumns; c += kBlockColumns) {
+            columnBlock<kBlockColumns>(input, output, M, N, h, c);
+        }
+    }
+    for (; c < N; ++c) {
+        columnBlock<1>(input, output, M, N, h, c);
+    }
+}
+
+#undef MAPMEX_VARIANCE_INLINE
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "windowVariance.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET
