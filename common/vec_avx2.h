@@ -65,6 +65,16 @@ static inline VecF loadF(const float* p) { return _mm_loadu_ps(p); }
 static inline void storeF(float* p, VecF v) { _mm_storeu_ps(p, v); }
 static inline VecF loadNF(const float* p, std::ptrdiff_t count) { return _mm_maskload_ps(p, firstNHalf(count)); }
 static inline void storeNF(float* p, VecF v, std::ptrdiff_t count) { _mm_maskstore_ps(p, firstNHalf(count), v); }
+// p[0 .. 2 * Lanes - 1] split: lane i of even is p[2i], of odd p[2i + 1].
+static inline void loadEvenOddF(const float* p, VecF* even, VecF* odd)
+{
+    const __m128 low = _mm_loadu_ps(p);
+    const __m128 high = _mm_loadu_ps(p + 4);
+    *even = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    *odd = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+}
+// IEEE 754 single precision per lane, rounded as the scalar float addition.
+static inline VecF addF(VecF a, VecF b) { return _mm_add_ps(a, b); }
 static inline VecI loadI(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 static inline void storeI(int32_t* p, VecI v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 static inline VecI loadNI(const int32_t* p, std::ptrdiff_t count)

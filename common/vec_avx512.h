@@ -56,6 +56,17 @@ static inline VecF loadF(const float* p) { return _mm256_loadu_ps(p); }
 static inline void storeF(float* p, VecF v) { _mm256_storeu_ps(p, v); }
 static inline VecF loadNF(const float* p, std::ptrdiff_t count) { return _mm256_maskz_loadu_ps(firstN(count), p); }
 static inline void storeNF(float* p, VecF v, std::ptrdiff_t count) { _mm256_mask_storeu_ps(p, firstN(count), v); }
+static inline void loadEvenOddF(const float* p, VecF* even, VecF* odd)
+{
+    const __m256 low = _mm256_loadu_ps(p);
+    const __m256 high = _mm256_loadu_ps(p + 8);
+    // Within each 128-bit half first, then the halves' 64-bit quarters in order.
+    const __m256 e = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 o = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    *even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
+    *odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(o), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+static inline VecF addF(VecF a, VecF b) { return _mm256_add_ps(a, b); }
 static inline VecI loadI(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 static inline void storeI(int32_t* p, VecI v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 static inline VecI loadNI(const int32_t* p, std::ptrdiff_t count)

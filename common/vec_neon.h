@@ -77,6 +77,13 @@ static inline void storeNF(float* p, VecF v, std::ptrdiff_t count)
         vst1_lane_f32(p, v, 0);
     }
 }
+static inline void loadEvenOddF(const float* p, VecF* even, VecF* odd)
+{
+    const float32x2x2_t pairs = vld2_f32(p);
+    *even = pairs.val[0];
+    *odd = pairs.val[1];
+}
+static inline VecF addF(VecF a, VecF b) { return vadd_f32(a, b); }
 static inline VecI loadI(const int32_t* p) { return vld1_s32(p); }
 static inline void storeI(int32_t* p, VecI v) { vst1_s32(p, v); }
 static inline VecI loadNI(const int32_t* p, std::ptrdiff_t count)

@@ -11,10 +11,13 @@
 //                                   and their memory is never touched)
 //   loadF storeF loadNF storeNF     the same for floats, and for int32:
 //   loadI storeI loadNI storeNI
+//   loadEvenOddF                    2 * Lanes floats split into the even and
+//                                   the odd ones
 //   stream streamFence              streaming store (aligned to
 //                                   kStreamAlignment) and the fence after
 //   add sub mul div abs             IEEE 754 per lane, rounded as the scalar
 //                                   operation; abs clears the sign bit
+//   addF                            the same for floats, in single precision
 //   eq lt le isNaN andMask firstN   ordered compares (false with a NaN)
 //   set1L loadL storeL addL subL    int64 counters beside the doubles, with
 //   maskedSubL gtL selectL          a compare that gives a MaskD

@@ -2,8 +2,10 @@
 // filtered with the six-tap binomial kernel 1 5 10 10 5 1 and halved in both
 // directions, through single-precision working buffers; an image with fewer
 // than 11 rows or columns is returned as an exact copy.
+#if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
+#include "vec_targets.h"
 #include "pyrHalve_kernels.h"
 
 #include <cstdint>
@@ -190,136 +192,12 @@ static void lowPass6yDecYPlain(const float* src, float* dst, int width, int heig
     }
 }
 
-// ---- Fast paths ----------------------------------------------------------------
-// Many outputs at once, one per lane: every lane forms its pairs in single
-// precision and its weighted sum in double in exactly the order of the rule
-// functions above, so each result has the bits of the plain path.
-
-#if defined(MAPMEX_X86_SIMD)
-
-// The two shapes the rules take: ((w0*t0) + (w1*t1)) + t2, and, for the
-// last output of an even line, (t0 + (w1*t1)) + (w2*t2).
-#define MAPMEX_SUM_AB(SET1, MUL, ADD, t0, w0, t1, w1, t2) ADD(ADD(MUL(SET1(w0), t0), MUL(SET1(w1), t1)), t2)
-#define MAPMEX_SUM_EVEN(SET1, MUL, ADD, t0, t1, w1, t2, w2) ADD(ADD(t0, MUL(SET1(w1), t1)), MUL(SET1(w2), t2))
-
-// ---- AVX2: 8 floats, as two vectors of 4 doubles
-
-MAPMEX_TARGET_AVX2 static inline __m256d lowHalfAvx2(__m256 v)
-{
-    return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-}
-
-MAPMEX_TARGET_AVX2 static inline __m256d highHalfAvx2(__m256 v)
-{
-    return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-}
-
-MAPMEX_TARGET_AVX2 static inline __m256 joinAvx2(__m256d low, __m256d high)
-{
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high), 1);
-}
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+// What the fast paths (the vector section at the end of this file, compiled
+// once per vector target of this build) share: which rule an output column
+// of the x pass takes, and which columns it reads.
 
 enum LineRule { kFirstRule, kInteriorRule, kLastOddRule, kLastEvenRule };
-
-// The outputs for 8 lines at once; x0..x5 are the rule's samples in line order
-// (x4, x5 unused where the rule has fewer).
-MAPMEX_TARGET_AVX2 static inline __m256 ruleAvx2(LineRule rule, __m256 x0, __m256 x1, __m256 x2, __m256 x3,
-                                                 __m256 x4, __m256 x5)
-{
-    __m256d low;
-    __m256d high;
-    switch (rule) {
-    case kFirstRule: {
-        const __m256 pair10 = _mm256_add_ps(x0, x1);
-        low = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(pair10), 10.0,
-                            lowHalfAvx2(x2), 5.0, lowHalfAvx2(x3));
-        high = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(pair10), 10.0,
-                             highHalfAvx2(x2), 5.0, highHalfAvx2(x3));
-        low = _mm256_div_pd(low, _mm256_set1_pd(26.0));
-        high = _mm256_div_pd(high, _mm256_set1_pd(26.0));
-        break;
-    }
-    case kInteriorRule: {
-        const __m256 pair5 = _mm256_add_ps(x1, x4);
-        const __m256 pair10 = _mm256_add_ps(x2, x3);
-        const __m256 pair1 = _mm256_add_ps(x0, x5);
-        low = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(pair5), 5.0,
-                            lowHalfAvx2(pair10), 10.0, lowHalfAvx2(pair1));
-        high = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(pair5), 5.0,
-                             highHalfAvx2(pair10), 10.0, highHalfAvx2(pair1));
-        low = _mm256_mul_pd(low, _mm256_set1_pd(1.0 / 32.0));
-        high = _mm256_mul_pd(high, _mm256_set1_pd(1.0 / 32.0));
-        break;
-    }
-    case kLastOddRule: {
-        const __m256 pair5 = _mm256_add_ps(x1, x4);
-        const __m256 pair10 = _mm256_add_ps(x2, x3);
-        low = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(pair5), 5.0,
-                            lowHalfAvx2(pair10), 10.0, lowHalfAvx2(x0));
-        high = MAPMEX_SUM_AB(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(pair5), 5.0,
-                             highHalfAvx2(pair10), 10.0, highHalfAvx2(x0));
-        low = _mm256_div_pd(low, _mm256_set1_pd(31.0));
-        high = _mm256_div_pd(high, _mm256_set1_pd(31.0));
-        break;
-    }
-    default: {
-        const __m256 pair10 = _mm256_add_ps(x2, x3);
-        low = MAPMEX_SUM_EVEN(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, lowHalfAvx2(x0), lowHalfAvx2(x1), 5.0,
-                              lowHalfAvx2(pair10), 10.0);
-        high = MAPMEX_SUM_EVEN(_mm256_set1_pd, _mm256_mul_pd, _mm256_add_pd, highHalfAvx2(x0), highHalfAvx2(x1),
-                               5.0, highHalfAvx2(pair10), 10.0);
-        low = _mm256_div_pd(low, _mm256_set1_pd(26.0));
-        high = _mm256_div_pd(high, _mm256_set1_pd(26.0));
-        break;
-    }
-    }
-    return joinAvx2(low, high);
-}
-
-// src[0 .. 7] rounded to single precision.
-MAPMEX_TARGET_AVX2 static inline __m256 narrowAvx2(const double* src)
-{
-    const __m128 low = _mm256_cvtpd_ps(_mm256_loadu_pd(src));
-    const __m128 high = _mm256_cvtpd_ps(_mm256_loadu_pd(src + 4));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
-}
-
-MAPMEX_TARGET_AVX2 static void double2floatAvx2(const double* src, float* dst, int count)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        _mm256_storeu_ps(dst + i, narrowAvx2(src + i));
-    }
-    double2floatPlain(src + i, dst + i, count - i);
-}
-
-MAPMEX_TARGET_AVX2 static void float2doubleAvx2(const float* src, double* dst, int count)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256 v = _mm256_loadu_ps(src + i);
-        _mm256_storeu_pd(dst + i, lowHalfAvx2(v));
-        _mm256_storeu_pd(dst + i + 4, highHalfAvx2(v));
-    }
-    float2doublePlain(src + i, dst + i, count - i);
-}
-
-// The same widening with stores that bypass the caches, for a result too
-// large to stay in them: the lines are not read before they are written.
-// The first doubles up to a 32-byte boundary take ordinary stores.
-MAPMEX_TARGET_AVX2 static void float2doubleStreamAvx2(const float* src, double* dst, int count)
-{
-    int i = 0;
-    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 32 != 0; ++i) {
-        dst[i] = static_cast<double>(src[i]);
-    }
-    for (; count - i >= 8; i += 8) {
-        const __m256 v = _mm256_loadu_ps(src + i);
-        _mm256_stream_pd(dst + i, lowHalfAvx2(v));
-        _mm256_stream_pd(dst + i + 4, highHalfAvx2(v));
-    }
-    float2doublePlain(src + i, dst + i, count - i);
-}
 
 // The window of output column k: the source columns and the rule.
 static LineRule xWindow(int width, int k, int* firstColumn)
@@ -356,23 +234,6 @@ static LineRule xWindowColumns(const float* src, int columnMask, int width, std:
     return rule;
 }
 
-// Output column k of the x pass, 8 rows at a time; width >= 4.
-MAPMEX_TARGET_AVX2 static void xPassColumnAvx2(const float* src, int columnMask, float* out, int width,
-                                                std::ptrdiff_t rows, int k)
-{
-    const float* x[6];
-    const LineRule rule = xWindowColumns(src, columnMask, width, rows, k, x);
-    const int height = static_cast<int>(rows);
-    int r = 0;
-    for (; r + 8 <= height; r += 8) {
-        const __m256 y = ruleAvx2(rule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
-                                  _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), _mm256_loadu_ps(x[4] + r),
-                                  _mm256_loadu_ps(x[5] + r));
-        _mm256_storeu_ps(out + r, y);
-    }
-    xPassColumnPlain(src, columnMask, out, width, rows, k, r, height);
-}
-
 // The columns of interior output column k: the ring slots of the four
 // converted before it, 2k-2 .. 2k+1, and for the two it converts, 2k+2 and
 // 2k+3, their slots and their place in the image.
@@ -387,303 +248,75 @@ static void interiorColumns(const double* image, float* ring, int columnMask, st
         source[t] = image + (2 * k + 2 + t) * rows;
     }
 }
+#endif
 
-// Interior output column k of the x pass, 8 rows at a time, together with
-// the narrowing of source columns 2k+2 and 2k+3, the two it is the first to
-// read: they are loaded from the image, stored into their ring slots and used
-// at once. The same rows of the next step's new columns are fetched into the
-// cache meanwhile, so that reading the image overlaps the arithmetic.
-MAPMEX_TARGET_AVX2 static void convertAndXPassInteriorAvx2(const double* image, float* ring, int columnMask,
-                                                           float* out, int width, std::ptrdiff_t rows, int k,
-                                                           const double* ahead4, const double* ahead5)
-{
-    const float* x[4];
-    float* fresh[2];
-    const double* source[2];
-    interiorColumns(image, ring, columnMask, rows, k, x, fresh, source);
-    const int height = static_cast<int>(rows);
-    int r = 0;
-    for (; r + 8 <= height; r += 8) {
-        _mm_prefetch(reinterpret_cast<const char*>(ahead4 + r), _MM_HINT_T2);
-        _mm_prefetch(reinterpret_cast<const char*>(ahead5 + r), _MM_HINT_T2);
-        const __m256 e = narrowAvx2(source[0] + r);
-        const __m256 f = narrowAvx2(source[1] + r);
-        _mm256_storeu_ps(fresh[0] + r, e);
-        _mm256_storeu_ps(fresh[1] + r, f);
-        _mm256_storeu_ps(out + r, ruleAvx2(kInteriorRule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
-                                           _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), e, f));
-    }
-    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, rows, k, r);
-}
+}  // namespace mapmex
 
-// Even and odd samples of x[0 .. 15]: the lanes hold x[2j] and x[2j + 1].
-MAPMEX_TARGET_AVX2 static inline void deinterleaveAvx2(const float* x, __m256* even, __m256* odd)
-{
-    const __m256 low = _mm256_loadu_ps(x);
-    const __m256 high = _mm256_loadu_ps(x + 8);
-    const __m256 e = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 o = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
-    *even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
-    *odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(o), _MM_SHUFFLE(3, 1, 2, 0)));
-}
+// The fast paths: the vector section at the end of this file, compiled once
+// per vector target of this build.
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
+#include "pyrHalve.cpp"
+#endif
 
-MAPMEX_TARGET_AVX2 static void lowPass6yDecYAvx2(const float* src, float* dst, int width, int height)
-{
-    const int outputs = height / 2;
-    for (int c = 0; c < width; ++c) {
-        const float* x = src + static_cast<std::ptrdiff_t>(c) * height;
-        float* y = dst + static_cast<std::ptrdiff_t>(c) * outputs;
-        if (height < 6) {
-            yPassLinePlain(x, y, height, 0, outputs);
-            continue;
-        }
-        yPassLinePlain(x, y, height, 0, 1);
-        // Interior outputs k .. k+7 read x[2k-2 .. 2k+17]: all inside the
-        // line while k + 7 <= outputs - 2.
-        int k = 1;
-        for (; k + 7 <= outputs - 2; k += 8) {
-            __m256 a, b, c2, d, e, f;
-            deinterleaveAvx2(x + 2 * k - 2, &a, &b);
-            deinterleaveAvx2(x + 2 * k, &c2, &d);
-            deinterleaveAvx2(x + 2 * k + 2, &e, &f);
-            _mm256_storeu_ps(y + k, ruleAvx2(kInteriorRule, a, b, c2, d, e, f));
-        }
-        yPassLinePlain(x, y, height, k, outputs);
-    }
-}
-
-// ---- AVX-512: 8 floats, as one vector of 8 doubles
-// The zero-masked conversions are the same instructions as the plain ones;
-// they keep GCC 12 from warning about the undefined pass-through operand.
-
-MAPMEX_TARGET_AVX512 static inline __m512d widenAvx512(__m256 v)
-{
-    return _mm512_maskz_cvtps_pd(0xFF, v);
-}
-
-MAPMEX_TARGET_AVX512 static inline __m256 narrowAvx512(__m512d v)
-{
-    return _mm512_maskz_cvtpd_ps(0xFF, v);
-}
-
-MAPMEX_TARGET_AVX512 static inline __m256 ruleAvx512(LineRule rule, __m256 x0, __m256 x1, __m256 x2, __m256 x3,
-                                                     __m256 x4, __m256 x5)
-{
-    __m512d sum;
-    switch (rule) {
-    case kFirstRule: {
-        const __m256 pair10 = _mm256_add_ps(x0, x1);
-        sum = MAPMEX_SUM_AB(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(pair10), 10.0,
-                            widenAvx512(x2), 5.0, widenAvx512(x3));
-        sum = _mm512_div_pd(sum, _mm512_set1_pd(26.0));
-        break;
-    }
-    case kInteriorRule: {
-        const __m256 pair5 = _mm256_add_ps(x1, x4);
-        const __m256 pair10 = _mm256_add_ps(x2, x3);
-        const __m256 pair1 = _mm256_add_ps(x0, x5);
-        sum = MAPMEX_SUM_AB(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(pair5), 5.0,
-                            widenAvx512(pair10), 10.0, widenAvx512(pair1));
-        sum = _mm512_mul_pd(sum, _mm512_set1_pd(1.0 / 32.0));
-        break;
-    }
-    case kLastOddRule: {
-        const __m256 pair5 = _mm256_add_ps(x1, x4);
-        const __m256 pair10 = _mm256_add_ps(x2, x3);
-        sum = MAPMEX_SUM_AB(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(pair5), 5.0,
-                            widenAvx512(pair10), 10.0, widenAvx512(x0));
-        sum = _mm512_div_pd(sum, _mm512_set1_pd(31.0));
-        break;
-    }
-    default: {
-        const __m256 pair10 = _mm256_add_ps(x2, x3);
-        sum = MAPMEX_SUM_EVEN(_mm512_set1_pd, _mm512_mul_pd, _mm512_add_pd, widenAvx512(x0), widenAvx512(x1), 5.0,
-                              widenAvx512(pair10), 10.0);
-        sum = _mm512_div_pd(sum, _mm512_set1_pd(26.0));
-        break;
-    }
-    }
-    return narrowAvx512(sum);
-}
-
-MAPMEX_TARGET_AVX512 static void double2floatAvx512(const double* src, float* dst, int count)
-{
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        _mm256_storeu_ps(dst + i, narrowAvx512(_mm512_loadu_pd(src + i)));
-        _mm256_storeu_ps(dst + i + 8, narrowAvx512(_mm512_loadu_pd(src + i + 8)));
-    }
-    double2floatPlain(src + i, dst + i, count - i);
-}
-
-MAPMEX_TARGET_AVX512 static void float2doubleAvx512(const float* src, double* dst, int count)
-{
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        _mm512_storeu_pd(dst + i, widenAvx512(_mm256_loadu_ps(src + i)));
-        _mm512_storeu_pd(dst + i + 8, widenAvx512(_mm256_loadu_ps(src + i + 8)));
-    }
-    float2doublePlain(src + i, dst + i, count - i);
-}
-
-MAPMEX_TARGET_AVX512 static void float2doubleStreamAvx512(const float* src, double* dst, int count)
-{
-    int i = 0;
-    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 64 != 0; ++i) {
-        dst[i] = static_cast<double>(src[i]);
-    }
-    for (; count - i >= 8; i += 8) {
-        _mm512_stream_pd(dst + i, widenAvx512(_mm256_loadu_ps(src + i)));
-    }
-    float2doublePlain(src + i, dst + i, count - i);
-}
-
-// Output column k of the x pass, 8 rows at a time; width >= 4.
-MAPMEX_TARGET_AVX512 static void xPassColumnAvx512(const float* src, int columnMask, float* out, int width,
-                                                   std::ptrdiff_t rows, int k)
-{
-    const float* x[6];
-    const LineRule rule = xWindowColumns(src, columnMask, width, rows, k, x);
-    const int height = static_cast<int>(rows);
-    int r = 0;
-    for (; r + 8 <= height; r += 8) {
-        const __m256 y = ruleAvx512(rule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
-                                    _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), _mm256_loadu_ps(x[4] + r),
-                                    _mm256_loadu_ps(x[5] + r));
-        _mm256_storeu_ps(out + r, y);
-    }
-    xPassColumnPlain(src, columnMask, out, width, rows, k, r, height);
-}
-
-MAPMEX_TARGET_AVX512 static void convertAndXPassInteriorAvx512(const double* image, float* ring, int columnMask,
-                                                               float* out, int width, std::ptrdiff_t rows, int k,
-                                                               const double* ahead4, const double* ahead5)
-{
-    const float* x[4];
-    float* fresh[2];
-    const double* source[2];
-    interiorColumns(image, ring, columnMask, rows, k, x, fresh, source);
-    const int height = static_cast<int>(rows);
-    int r = 0;
-    for (; r + 8 <= height; r += 8) {
-        _mm_prefetch(reinterpret_cast<const char*>(ahead4 + r), _MM_HINT_T2);
-        _mm_prefetch(reinterpret_cast<const char*>(ahead5 + r), _MM_HINT_T2);
-        const __m256 e = narrowAvx512(_mm512_loadu_pd(source[0] + r));
-        const __m256 f = narrowAvx512(_mm512_loadu_pd(source[1] + r));
-        _mm256_storeu_ps(fresh[0] + r, e);
-        _mm256_storeu_ps(fresh[1] + r, f);
-        _mm256_storeu_ps(out + r, ruleAvx512(kInteriorRule, _mm256_loadu_ps(x[0] + r), _mm256_loadu_ps(x[1] + r),
-                                             _mm256_loadu_ps(x[2] + r), _mm256_loadu_ps(x[3] + r), e, f));
-    }
-    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, rows, k, r);
-}
-
-MAPMEX_TARGET_AVX512 static void lowPass6yDecYAvx512(const float* src, float* dst, int width, int height)
-{
-    const int outputs = height / 2;
-    for (int c = 0; c < width; ++c) {
-        const float* x = src + static_cast<std::ptrdiff_t>(c) * height;
-        float* y = dst + static_cast<std::ptrdiff_t>(c) * outputs;
-        if (height < 6) {
-            yPassLinePlain(x, y, height, 0, outputs);
-            continue;
-        }
-        yPassLinePlain(x, y, height, 0, 1);
-        int k = 1;
-        for (; k + 7 <= outputs - 2; k += 8) {
-            __m256 a, b, c2, d, e, f;
-            deinterleaveAvx2(x + 2 * k - 2, &a, &b);
-            deinterleaveAvx2(x + 2 * k, &c2, &d);
-            deinterleaveAvx2(x + 2 * k + 2, &e, &f);
-            _mm256_storeu_ps(y + k, ruleAvx512(kInteriorRule, a, b, c2, d, e, f));
-        }
-        yPassLinePlain(x, y, height, k, outputs);
-    }
-}
-
-#undef MAPMEX_SUM_AB
-#undef MAPMEX_SUM_EVEN
-
-#endif  // MAPMEX_X86_SIMD
+namespace mapmex {
 
 // ---- Kernels, on a chosen path or the best this CPU runs -----------------------
+// One table per kernel: the plain function, then each vector target's.
+
+// Whole-block forms of the plain column steps, with the vector ones' arguments.
+static void xPassColumnWholePlain(const float* src, int columnMask, float* out, int width, int height, int k)
+{
+    xPassColumnPlain(src, columnMask, out, width, height, k, 0, height);
+}
+
+static void convertAndXPassInteriorWholePlain(const double* image, float* ring, int columnMask, float* out, int width,
+                                              int height, int k)
+{
+    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, height, k, 0);
+}
+
+// The plain path stores nothing around the caches, so it has nothing to order.
+static void finishStreamingPlain() {}
 
 void double2floatOnPath(SimdPath path, const double* src, float* dst, int count)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (path == kAvx512Path) {
-        double2floatAvx512(src, dst, count);
-        return;
-    }
-    if (path == kAvx2Path) {
-        double2floatAvx2(src, dst, count);
-        return;
-    }
-#endif
-    (void)path;
-    double2floatPlain(src, dst, count);
+    using Narrow = void (*)(const double*, float*, int);
+    static constexpr Narrow kNarrow[kSimdPathCount] = MAPMEX_VEC_TABLE(double2floatPlain, double2floatVector);
+    functionForPath(kNarrow, path)(src, dst, count);
 }
 
 void float2doubleOnPath(SimdPath path, const float* src, double* dst, int count)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (path == kAvx512Path) {
-        float2doubleAvx512(src, dst, count);
-        return;
-    }
-    if (path == kAvx2Path) {
-        float2doubleAvx2(src, dst, count);
-        return;
-    }
-#endif
-    (void)path;
-    float2doublePlain(src, dst, count);
+    using Widen = void (*)(const float*, double*, int);
+    static constexpr Widen kWiden[kSimdPathCount] = MAPMEX_VEC_TABLE(float2doublePlain, float2doubleVector);
+    functionForPath(kWiden, path)(src, dst, count);
 }
 
-// Widening into a large result, around the caches on the vector paths; the
-// values are those of float2doubleOnPath.
+// Widening into a large result, around the caches on the vector paths that
+// have streaming stores; the values are those of float2doubleOnPath.
 static void float2doubleStreamOnPath(SimdPath path, const float* src, double* dst, int count)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (path == kAvx512Path) {
-        float2doubleStreamAvx512(src, dst, count);
-        return;
-    }
-    if (path == kAvx2Path) {
-        float2doubleStreamAvx2(src, dst, count);
-        return;
-    }
-#endif
-    float2doubleOnPath(path, src, dst, count);
+    using Widen = void (*)(const float*, double*, int);
+    static constexpr Widen kWiden[kSimdPathCount] = MAPMEX_VEC_TABLE(float2doublePlain, float2doubleStreamVector);
+    functionForPath(kWiden, path)(src, dst, count);
 }
 
 // Streamed stores are ordered with later ones only after a fence.
 static void finishStreaming(SimdPath path)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (path != kPlainPath) {
-        _mm_sfence();
-    }
-#endif
-    (void)path;
+    using Finish = void (*)();
+    static constexpr Finish kFinish[kSimdPathCount] = MAPMEX_VEC_TABLE(finishStreamingPlain, finishStreamingVector);
+    functionForPath(kFinish, path)();
 }
 
 // Output column k of the x pass on a path, into `out`.
 static void xPassColumnOnPath(SimdPath path, const float* src, int columnMask, float* out, int width, int height,
                               int k)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (width >= 4 && path == kAvx512Path) {
-        xPassColumnAvx512(src, columnMask, out, width, height, k);
-        return;
-    }
-    if (width >= 4 && path == kAvx2Path) {
-        xPassColumnAvx2(src, columnMask, out, width, height, k);
-        return;
-    }
-#endif
-    (void)path;
-    xPassColumnPlain(src, columnMask, out, width, height, k, 0, height);
+    using Column = void (*)(const float*, int, float*, int, int, int);
+    static constexpr Column kColumn[kSimdPathCount] = MAPMEX_VEC_TABLE(xPassColumnWholePlain, xPassColumnVector);
+    functionForPath(kColumn, path)(src, columnMask, out, width, height, k);
 }
 
 // Source columns 2k+2 and 2k+3 narrowed into the ring, then interior output
@@ -693,21 +326,10 @@ static void xPassColumnOnPath(SimdPath path, const float* src, int columnMask, f
 static void convertAndXPassInteriorOnPath(SimdPath path, const double* image, float* ring, int columnMask,
                                           float* out, int width, int height, int k)
 {
-    const std::ptrdiff_t rows = height;
-#if defined(MAPMEX_X86_SIMD)
-    if (path != kPlainPath) {
-        const double* ahead4 = image + (2 * k + 4 < width ? 2 * k + 4 : 2 * k + 2) * rows;
-        const double* ahead5 = image + (2 * k + 5 < width ? 2 * k + 5 : 2 * k + 3) * rows;
-        if (path == kAvx512Path) {
-            convertAndXPassInteriorAvx512(image, ring, columnMask, out, width, rows, k, ahead4, ahead5);
-        } else {
-            convertAndXPassInteriorAvx2(image, ring, columnMask, out, width, rows, k, ahead4, ahead5);
-        }
-        return;
-    }
-#endif
-    (void)path;
-    convertAndXPassInteriorPlain(image, ring, columnMask, out, width, rows, k, 0);
+    using Interior = void (*)(const double*, float*, int, float*, int, int, int);
+    static constexpr Interior kInterior[kSimdPathCount] =
+        MAPMEX_VEC_TABLE(convertAndXPassInteriorWholePlain, convertAndXPassInteriorVector);
+    functionForPath(kInterior, path)(image, ring, columnMask, out, width, height, k);
 }
 
 // One output column at a time, running down the rows, so every access has
@@ -725,18 +347,9 @@ void lowPass6xDecXOnPath(SimdPath path, const float* src, float* dst, int width,
 
 void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width, int height)
 {
-#if defined(MAPMEX_X86_SIMD)
-    if (path == kAvx512Path) {
-        lowPass6yDecYAvx512(src, dst, width, height);
-        return;
-    }
-    if (path == kAvx2Path) {
-        lowPass6yDecYAvx2(src, dst, width, height);
-        return;
-    }
-#endif
-    (void)path;
-    lowPass6yDecYPlain(src, dst, width, height);
+    using Pass = void (*)(const float*, float*, int, int);
+    static constexpr Pass kPass[kSimdPathCount] = MAPMEX_VEC_TABLE(lowPass6yDecYPlain, lowPass6yDecYVector);
+    functionForPath(kPass, path)(src, dst, width, height);
 }
 
 // The whole road of the filtered image in one sweep over the output
@@ -876,3 +489,246 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     mxFree(mid);
     mxFree(half);
 }
+#else  // MAPMEX_VEC_TARGET
+
+// ---- Fast paths: read once per vector target, in its namespace ---------------
+// Many outputs at once, one per lane: every lane forms its pairs in single
+// precision and its weighted sum in double in exactly the order of the rule
+// functions of the plain path, so each result has the plain path's bits.
+// A vector of floats holds Lanes samples, and its Lanes terms are summed in
+// one vector of doubles. Lanes past the end of a partial vector read as zero
+// and are not stored.
+
+#include "vec_pass_begin.h"
+
+static inline VecD weighted(double weight, VecD term)
+{
+    return mul(set1(weight), term);
+}
+
+static inline VecF firstLanes(VecF x0, VecF x1, VecF x2, VecF x3)
+{
+    const VecD pair10 = toDouble(addF(x0, x1));
+    const VecD sum = add(add(weighted(10.0, pair10), weighted(5.0, toDouble(x2))), toDouble(x3));
+    return toFloat(div(sum, set1(26.0)));
+}
+
+static inline VecF interiorLanes(VecF a, VecF b, VecF c, VecF d, VecF e, VecF f)
+{
+    const VecD pair5 = toDouble(addF(b, e));
+    const VecD pair10 = toDouble(addF(c, d));
+    const VecD pair1 = toDouble(addF(a, f));
+    const VecD sum = add(add(weighted(5.0, pair5), weighted(10.0, pair10)), pair1);
+    return toFloat(mul(sum, set1(1.0 / 32.0)));
+}
+
+static inline VecF lastOddLanes(VecF a, VecF b, VecF c, VecF d, VecF e)
+{
+    const VecD pair5 = toDouble(addF(b, e));
+    const VecD pair10 = toDouble(addF(c, d));
+    const VecD sum = add(add(weighted(5.0, pair5), weighted(10.0, pair10)), toDouble(a));
+    return toFloat(div(sum, set1(31.0)));
+}
+
+static inline VecF lastEvenLanes(VecF a, VecF b, VecF c, VecF d)
+{
+    const VecD pair10 = toDouble(addF(c, d));
+    const VecD sum = add(add(toDouble(a), weighted(5.0, toDouble(b))), weighted(10.0, pair10));
+    return toFloat(div(sum, set1(26.0)));
+}
+
+// The rule's outputs for Lanes lines; x[0 ..] are its samples in line order
+// (those past the rule's taps unused).
+template <LineRule kRule>
+static inline VecF ruleLanes(const VecF x[6])
+{
+    if constexpr (kRule == kFirstRule) {
+        return firstLanes(x[0], x[1], x[2], x[3]);
+    } else if constexpr (kRule == kInteriorRule) {
+        return interiorLanes(x[0], x[1], x[2], x[3], x[4], x[5]);
+    } else if constexpr (kRule == kLastOddRule) {
+        return lastOddLanes(x[0], x[1], x[2], x[3], x[4]);
+    } else {
+        return lastEvenLanes(x[0], x[1], x[2], x[3]);
+    }
+}
+
+// Rows handled per step of the column loops: at least one cache line of
+// doubles, so that the interior step fetches each line ahead once.
+constexpr int kRowStep = Lanes >= 8 ? Lanes : 8;
+
+static void double2floatVector(const double* src, float* dst, int count)
+{
+    int i = 0;
+    for (; i + 2 * Lanes <= count; i += 2 * Lanes) {
+        storeF(dst + i, toFloat(load(src + i)));
+        storeF(dst + i + Lanes, toFloat(load(src + i + Lanes)));
+    }
+    for (; i < count; i += Lanes) {
+        storeNF(dst + i, toFloat(loadN(src + i, count - i)), count - i);
+    }
+}
+
+static void float2doubleVector(const float* src, double* dst, int count)
+{
+    int i = 0;
+    for (; i + 2 * Lanes <= count; i += 2 * Lanes) {
+        store(dst + i, toDouble(loadF(src + i)));
+        store(dst + i + Lanes, toDouble(loadF(src + i + Lanes)));
+    }
+    for (; i < count; i += Lanes) {
+        storeN(dst + i, toDouble(loadNF(src + i, count - i)), count - i);
+    }
+}
+
+// The same widening with stores that bypass the caches, for a result too
+// large to stay in them: the lines are not read before they are written. The
+// doubles before the first aligned one, and a partial vector at the end, take
+// ordinary stores. A target without streaming stores stores normally.
+static void float2doubleStreamVector(const float* src, double* dst, int count)
+{
+    if constexpr (!kHasStreamingStores) {
+        float2doubleVector(src, dst, count);
+    } else {
+        int i = 0;
+        while (i < count && reinterpret_cast<std::uintptr_t>(dst + i) % kStreamAlignment != 0) {
+            ++i;
+        }
+        if (i > 0) {
+            storeN(dst, toDouble(loadNF(src, i)), i);
+        }
+        for (; count - i >= Lanes; i += Lanes) {
+            stream(dst + i, toDouble(loadF(src + i)));
+        }
+        if (i < count) {
+            storeN(dst + i, toDouble(loadNF(src + i, count - i)), count - i);
+        }
+    }
+}
+
+static void finishStreamingVector()
+{
+    streamFence();
+}
+
+// Rows of one output column of the x pass, kRowStep at a time, then a vector
+// at a time, the last one partial.
+template <LineRule kRule>
+static void xPassRows(const float* const x[6], float* out, int height)
+{
+    int r = 0;
+    for (; r + kRowStep <= height; r += kRowStep) {
+        for (int v = 0; v < kRowStep; v += Lanes) {
+            const VecF samples[6] = {loadF(x[0] + r + v), loadF(x[1] + r + v), loadF(x[2] + r + v),
+                                     loadF(x[3] + r + v), loadF(x[4] + r + v), loadF(x[5] + r + v)};
+            storeF(out + r + v, ruleLanes<kRule>(samples));
+        }
+    }
+    for (; r < height; r += Lanes) {
+        const std::ptrdiff_t n = height - r;
+        const VecF samples[6] = {loadNF(x[0] + r, n), loadNF(x[1] + r, n), loadNF(x[2] + r, n),
+                                 loadNF(x[3] + r, n), loadNF(x[4] + r, n), loadNF(x[5] + r, n)};
+        storeNF(out + r, ruleLanes<kRule>(samples), n);
+    }
+}
+
+// Output column k of the x pass; widths 2 and 3 take the plain path.
+static void xPassColumnVector(const float* src, int columnMask, float* out, int width, int height, int k)
+{
+    if (width < 4) {
+        xPassColumnPlain(src, columnMask, out, width, height, k, 0, height);
+        return;
+    }
+    const float* x[6];
+    switch (xWindowColumns(src, columnMask, width, height, k, x)) {
+    case kFirstRule: xPassRows<kFirstRule>(x, out, height); break;
+    case kInteriorRule: xPassRows<kInteriorRule>(x, out, height); break;
+    case kLastOddRule: xPassRows<kLastOddRule>(x, out, height); break;
+    default: xPassRows<kLastEvenRule>(x, out, height); break;
+    }
+}
+
+// Rows [r, r + count) of the interior step, count <= Lanes: source columns
+// 2k+2 and 2k+3 narrowed, stored into their ring slots and used at once.
+static inline void convertAndInteriorLanes(const float* const x[4], float* const fresh[2],
+                                           const double* const source[2], float* out, int r, std::ptrdiff_t count)
+{
+    const bool whole = count >= Lanes;
+    const VecF e = toFloat(whole ? load(source[0] + r) : loadN(source[0] + r, count));
+    const VecF f = toFloat(whole ? load(source[1] + r) : loadN(source[1] + r, count));
+    if (whole) {
+        storeF(fresh[0] + r, e);
+        storeF(fresh[1] + r, f);
+        storeF(out + r, interiorLanes(loadF(x[0] + r), loadF(x[1] + r), loadF(x[2] + r), loadF(x[3] + r), e, f));
+    } else {
+        storeNF(fresh[0] + r, e, count);
+        storeNF(fresh[1] + r, f, count);
+        storeNF(out + r,
+                interiorLanes(loadNF(x[0] + r, count), loadNF(x[1] + r, count), loadNF(x[2] + r, count),
+                              loadNF(x[3] + r, count), e, f),
+                count);
+    }
+}
+
+// Interior output column k of the x pass together with the narrowing of
+// source columns 2k+2 and 2k+3, the two it is the first to read. The same
+// rows of the next step's new columns (those of them inside the image) are
+// fetched into the cache meanwhile, a line per step, so that reading the
+// image overlaps the arithmetic.
+static void convertAndXPassInteriorVector(const double* image, float* ring, int columnMask, float* out, int width,
+                                          int height, int k)
+{
+    const std::ptrdiff_t rows = height;
+    const double* ahead4 = image + (2 * k + 4 < width ? 2 * k + 4 : 2 * k + 2) * rows;
+    const double* ahead5 = image + (2 * k + 5 < width ? 2 * k + 5 : 2 * k + 3) * rows;
+    const float* x[4];
+    float* fresh[2];
+    const double* source[2];
+    interiorColumns(image, ring, columnMask, rows, k, x, fresh, source);
+    int r = 0;
+    for (; r + kRowStep <= height; r += kRowStep) {
+        __builtin_prefetch(ahead4 + r, 0, 1);  // for reading, into the outer caches
+        __builtin_prefetch(ahead5 + r, 0, 1);
+        for (int v = 0; v < kRowStep; v += Lanes) {
+            convertAndInteriorLanes(x, fresh, source, out, r + v, Lanes);
+        }
+    }
+    for (; r < height; r += Lanes) {
+        convertAndInteriorLanes(x, fresh, source, out, r, height - r);
+    }
+}
+
+// Each column: the first output and the last few by the plain line rule, the
+// interior ones Lanes at a time from the even and odd samples of their
+// windows.
+static void lowPass6yDecYVector(const float* src, float* dst, int width, int height)
+{
+    const int outputs = height / 2;
+    for (int c = 0; c < width; ++c) {
+        const float* x = src + static_cast<std::ptrdiff_t>(c) * height;
+        float* y = dst + static_cast<std::ptrdiff_t>(c) * outputs;
+        if (height < 6) {
+            yPassLinePlain(x, y, height, 0, outputs);
+            continue;
+        }
+        yPassLinePlain(x, y, height, 0, 1);
+        // Interior outputs k .. k+Lanes-1 read x[2k-2 .. 2k+2*Lanes+1]: all
+        // inside the line while k + Lanes - 1 <= outputs - 2.
+        int k = 1;
+        for (; k + Lanes - 1 <= outputs - 2; k += Lanes) {
+            VecF a, b, c2, d, e, f;
+            loadEvenOddF(x + 2 * k - 2, &a, &b);
+            loadEvenOddF(x + 2 * k, &c2, &d);
+            loadEvenOddF(x + 2 * k + 2, &e, &f);
+            storeF(y + k, interiorLanes(a, b, c2, d, e, f));
+        }
+        yPassLinePlain(x, y, height, k, outputs);
+    }
+}
+
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include "pyrHalve.cpp"
+#endif
+
+#endif  // MAPMEX_VEC_TARGET

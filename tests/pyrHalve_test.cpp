@@ -668,3 +668,154 @@ TEST(PyrHalvePaths, ResultsOnBothSidesOfTheStreamingSizeHaveTheSameBits)
         }
     }
 }
+
+namespace {
+
+// Windows x[2k-2 .. 2k+3] of an interior output whose result lies on a tie of
+// the final rounding, so that it shows the order in which the three double
+// terms are added. One term is 32 times m, a midpoint between two floats
+// (5t for an odd t with 5t of 25 bits); the other two are each 0.3125 of a
+// double unit of it, so that added one after the other to the large term
+// both are lost, and the tie goes to the even neighbour, while added to each
+// other first they would tip the sum one unit over, and the result to the
+// odd neighbour. Their sign points away from the even one.
+struct TieWindow {
+    float x[6];
+    float expected;   // the even neighbour of m: the rule's order
+    float regrouped;  // the odd one: the two small terms added first
+};
+
+std::vector<TieWindow> interiorTieWindows()
+{
+    std::vector<TieWindow> windows;
+    for (double t : {3355445.0, 3500001.0, 4194303.0}) {
+        const double m = 5.0 * t;  // in [2^24, 2^25), where floats are 2 apart
+        const double lower = m - 1.0, upper = m + 1.0;
+        const bool lowerEven = std::fmod(lower / 2.0, 2.0) == 0.0;
+        const double sign = lowerEven ? 1.0 : -1.0;
+        for (int scale : {-40, 0, 30}) {
+            // The large term is 5 * (b + e) = 32m, or 10 * (c + d) = 32m.
+            for (bool fiveIsLarge : {true, false}) {
+                const double small = sign * std::ldexp(5.0, -27);  // a term of 0.3125 units (a unit is 2^-23)
+                TieWindow w{};
+                w.x[0] = static_cast<float>(std::ldexp(small, scale));  // the 1-pair, with x[5] = 0
+                if (fiveIsLarge) {
+                    w.x[1] = static_cast<float>(std::ldexp(32.0 * t, scale));
+                    w.x[2] = static_cast<float>(std::ldexp(small / 10.0, scale));
+                } else {
+                    w.x[1] = static_cast<float>(std::ldexp(small / 5.0, scale));
+                    w.x[2] = static_cast<float>(std::ldexp(16.0 * t, scale));
+                }
+                w.expected = static_cast<float>(std::ldexp(lowerEven ? lower : upper, scale));
+                w.regrouped = static_cast<float>(std::ldexp(lowerEven ? upper : lower, scale));
+                windows.push_back(w);
+            }
+        }
+    }
+    return windows;
+}
+
+// The window's output with the terms grouped otherwise: the large term last
+// (small ones first) or the small ones added to each other before the large.
+float regroupedInterior(const TieWindow& w)
+{
+    const double five = 5.0 * static_cast<double>(w.x[1] + w.x[4]);
+    const double ten = 10.0 * static_cast<double>(w.x[2] + w.x[3]);
+    const double one = static_cast<double>(w.x[0] + w.x[5]);
+    const bool fiveIsLarge = std::fabs(five) > std::fabs(ten);
+    const double sum = fiveIsLarge ? five + (ten + one) : (five + one) + ten;
+    return static_cast<float>(sum * (1.0 / 32.0));
+}
+
+}  // namespace
+
+TEST(PyrHalvePaths, InteriorOutputsAddTheirTermsInTheRuleOrderInEveryLane)
+{
+    const std::vector<TieWindow> windows = interiorTieWindows();
+    // The construction itself: the rule gives the even neighbour, the other
+    // grouping the odd one.
+    for (const TieWindow& w : windows) {
+        ASSERT_EQ(bitsOf(w.regrouped), bitsOf(regroupedInterior(w)));
+        const std::vector<float> line(w.x, w.x + 6);
+        ASSERT_EQ(bitsOf(w.expected), bitsOf(referenceLine({0, 0, line[0], line[1], line[2], line[3], line[4],
+                                                            line[5], 0, 0})[2]));
+        ASSERT_NE(bitsOf(w.expected), bitsOf(w.regrouped));
+    }
+    std::vector<SimdPath> paths = fastPaths();
+    paths.insert(paths.begin(), kPlainPath);
+    const int count = static_cast<int>(windows.size());
+    for (SimdPath path : paths) {
+        // x pass: every row holds a window at output column k, so that every
+        // lane of the row vectors, and every tail, meets one.
+        for (int width : {16, 17}) {
+            for (int k : {1, 4, width / 2 - 2}) {
+                for (int height : {1, 3, 5, 16, 37}) {
+                    std::vector<float> image(static_cast<std::size_t>(width) * height, 0.0f);
+                    for (int r = 0; r < height; ++r) {
+                        for (int t = 0; t < 6; ++t) {
+                            image[r + static_cast<std::size_t>(2 * k - 2 + t) * height] = windows[r % count].x[t];
+                        }
+                    }
+                    std::vector<float> out(static_cast<std::size_t>(width / 2) * height);
+                    lowPass6xDecXOnPath(path, image.data(), out.data(), width, height);
+                    for (int r = 0; r < height; ++r) {
+                        EXPECT_EQ(bitsOf(windows[r % count].expected), bitsOf(out[r + static_cast<std::size_t>(k) * height]))
+                            << simdPathName(path) << " x pass " << width << "x" << height << " k " << k << " row " << r;
+                    }
+                }
+            }
+        }
+        // y pass: column c holds a window at output 1 + c % (h - 2), so that
+        // every interior output, in every lane and in the tail, meets one.
+        for (int height : {40, 41}) {
+            const int h = height / 2;
+            const int width = 2 * (h - 2);
+            std::vector<float> image(static_cast<std::size_t>(width) * height, 0.0f);
+            for (int c = 0; c < width; ++c) {
+                const int k = 1 + c % (h - 2);
+                for (int t = 0; t < 6; ++t) {
+                    image[static_cast<std::size_t>(c) * height + 2 * k - 2 + t] = windows[c % count].x[t];
+                }
+            }
+            std::vector<float> out(static_cast<std::size_t>(width) * h);
+            lowPass6yDecYOnPath(path, image.data(), out.data(), width, height);
+            for (int c = 0; c < width; ++c) {
+                const int k = 1 + c % (h - 2);
+                EXPECT_EQ(bitsOf(windows[c % count].expected), bitsOf(out[static_cast<std::size_t>(c) * h + k]))
+                    << simdPathName(path) << " y pass " << width << "x" << height << " column " << c;
+            }
+        }
+    }
+}
+
+TEST(PyrHalvePaths, TheSweepsInteriorStepAddsInTheRuleOrder)
+{
+    // Every row holds a tie window at an interior output column, which the
+    // sweep forms together with the narrowing of its newest columns; the y
+    // pass then carries any difference into the result.
+    const std::vector<TieWindow> windows = interiorTieWindows();
+    const int count = static_cast<int>(windows.size());
+    std::vector<SimdPath> paths = fastPaths();
+    paths.insert(paths.begin(), kPlainPath);
+    for (int N : {kSweepRingColumns + 8, kSweepRingColumns + 9}) {
+        for (int M : {11, 37}) {
+            for (int k : {1, 3}) {
+                std::vector<double> image(static_cast<std::size_t>(M) * N, 0.0);
+                for (int r = 0; r < M; ++r) {
+                    for (int t = 0; t < 6; ++t) {
+                        image[r + static_cast<std::size_t>(2 * k - 2 + t) * M] = windows[(r + k) % count].x[t];
+                    }
+                }
+                const std::vector<double> expected = referencePyramid(image, M, N);
+                for (SimdPath path : paths) {
+                    const int hM = M / 2, hN = N / 2;
+                    std::vector<float> full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * hN),
+                        half(static_cast<std::size_t>(hM) * hN);
+                    std::vector<double> result(expected.size());
+                    halveImageOnPath(path, image.data(), full.data(), mid.data(), half.data(), result.data(), M, N);
+                    EXPECT_TRUE(sameBits(expected, result)) << simdPathName(path) << " " << M << "x" << N << " k " << k;
+                }
+            }
+        }
+    }
+}

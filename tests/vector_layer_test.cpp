@@ -65,6 +65,8 @@ struct LayerOps {
     void (*int32Lanes)(const int32_t* a, const int32_t* b, int32_t* least, int32_t* most, int32_t* extremes);
     void (*broadcastI)(int32_t x, int32_t* out);
     void (*maskedLoad)(const int32_t* a, const int32_t* b, const double* p, double* out);  // loadMasked(p, gtI(a, b))
+    void (*addFloats)(const float* a, const float* b, float* out);  // addF
+    void (*evenOdd)(const float* p, float* even, float* odd);       // loadEvenOddF of 2 * lanes floats
 };
 
 }  // namespace
@@ -709,6 +711,82 @@ TEST(VectorLayer, MaskedLoadsReadTheLanesASignedCompareSetsAndNoOthers)
     }
 }
 
+TEST(VectorLayer, FloatAdditionRoundsAsTheScalarOneInEveryLane)
+{
+    // Ties to even (2^24 + 1 has no float), overflow past the largest float,
+    // subnormal sums, cancellation to +0 and -0 + -0, infinities of either
+    // sign, NaNs with payloads.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> edges = {0.0f, -0.0f, 1.0f, -1.0f, 16777216.0f, 3.0f, 0.1f, 1.0f + 0x1p-23f,
+                                      0x1p-24f, 3e38f, -3e38f, std::numeric_limits<float>::max(),
+                                      std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                                      bitsToFloat(0x007FFFFFu), -bitsToFloat(0x007FFFFFu), inf, -inf,
+                                      bitsToFloat(0x7FC00000u), bitsToFloat(0xFFC00777u), bitsToFloat(0x7F800001u)};
+    std::vector<float> a, b;
+    for (float x : edges) {
+        for (float y : edges) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    }
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        for (std::size_t start = 0; start < a.size(); start += lanes) {
+            float x[kMaxLanes], y[kMaxLanes], out[kMaxLanes];
+            for (int i = 0; i < lanes; ++i) {
+                x[i] = start + i < a.size() ? a[start + i] : 2.0f;
+                y[i] = start + i < b.size() ? b[start + i] : -0.0f;
+            }
+            target.ops.addFloats(x, y, out);
+            for (int i = 0; i < lanes; ++i) {
+                const float expected = x[i] + y[i];
+                if (std::isnan(x[i]) && std::isnan(y[i])) {
+                    const uint32_t quiet = 0x00400000u;
+                    EXPECT_TRUE(bitsOf(out[i]) == (bitsOf(x[i]) | quiet) || bitsOf(out[i]) == (bitsOf(y[i]) | quiet))
+                        << mapmex::simdPathName(target.path) << " addF of two NaNs, lane " << i;
+                } else {
+                    EXPECT_EQ(bitsOf(expected), bitsOf(out[i]))
+                        << mapmex::simdPathName(target.path) << " addF(" << x[i] << ", " << y[i] << ") lane " << i;
+                }
+            }
+        }
+    }
+    // Worked by hand: the tie 2^24 + 1 goes to even, 2^24; 2^24 + 3 to 2^24 + 4.
+    for (const Target& target : targetsToTest()) {
+        std::vector<float> x(target.ops.lanes, 16777216.0f), one(target.ops.lanes, 1.0f),
+            three(target.ops.lanes, 3.0f), out(target.ops.lanes);
+        target.ops.addFloats(x.data(), one.data(), out.data());
+        EXPECT_EQ(0x4B800000u, bitsOf(out[target.ops.lanes - 1])) << mapmex::simdPathName(target.path);
+        target.ops.addFloats(x.data(), three.data(), out.data());
+        EXPECT_EQ(0x4B800002u, bitsOf(out[0])) << mapmex::simdPathName(target.path);
+    }
+}
+
+TEST(VectorLayer, EvenAndOddFloatsSplitWithoutReadingPastTheirEnd)
+{
+    // Exactly 2 * lanes floats at the very end and the very start of a page
+    // between faulting ones; every bit of each sample comes through.
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        GuardedPage guarded;
+        ASSERT_NE(nullptr, guarded.page);
+        float* const pageStart = reinterpret_cast<float*>(guarded.page);
+        float* const pageEnd = reinterpret_cast<float*>(guarded.page + guarded.size);
+        for (float* at : {pageEnd - 2 * lanes, pageStart, pageStart + 1}) {
+            for (int i = 0; i < 2 * lanes; ++i) {
+                at[i] = i % 3 == 0 ? bitsToFloat(0x7FC00100u + i) : (i % 3 == 1 ? -0.5f * i : 1000.0f + i);
+            }
+            float even[kMaxLanes], odd[kMaxLanes];
+            target.ops.evenOdd(at, even, odd);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(bitsOf(at[2 * i]), bitsOf(even[i])) << name << " even lane " << i;
+                EXPECT_EQ(bitsOf(at[2 * i + 1]), bitsOf(odd[i])) << name << " odd lane " << i;
+            }
+        }
+    }
+}
+
 TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
 {
     // maskBits of ordered compares on every pair of edge values, of a single
@@ -914,6 +992,16 @@ static void maskedLoadOp(const int32_t* a, const int32_t* b, const double* p, do
     store(out, loadMasked(p, gtI(loadI(a), loadI(b))));
 }
 
+static void addFloatsOp(const float* a, const float* b, float* out) { storeF(out, addF(loadF(a), loadF(b))); }
+
+static void evenOddOp(const float* p, float* even, float* odd)
+{
+    VecF e, o;
+    loadEvenOddF(p, &e, &o);
+    storeF(even, e);
+    storeF(odd, o);
+}
+
 static unsigned compareBitsOp(CompareOp op, const double* a, const double* b)
 {
     const VecD x = load(a), y = load(b);
@@ -937,7 +1025,7 @@ static LayerOps layerOps()
     return {Lanes,        binaryOp,     absOp,       mulThenAddOp, compareSelectOp, firstLanesOp, loadPartOp,
             storePartOp,  loadPartFOp,  storePartFOp, loadPartIOp, storePartIOp,    narrowOp,     widenOp,
             truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp,
-            countersOp,   int32LanesOp, broadcastIOp, maskedLoadOp};
+            countersOp,   int32LanesOp, broadcastIOp, maskedLoadOp, addFloatsOp,     evenOddOp};
 }
 
 #include "vec_pass_end.h"
