@@ -30,14 +30,15 @@ inline constexpr int kVarianceSinglesNeon = 2;
 // The output columns the fast paths take at once (those left over at the
 // right go one at a time): as many as the target's registers hold the sums
 // of, a group's 2 x 4 vectors for each. On AVX-512, how many of such a
-// block's sums go to the multiply-add unit. A half-width below
-// kVarianceBlockMinHalfWidth shares no value between columns, so every
-// output column then goes on its own.
+// block's sums go to the multiply-add unit. Below the half-width
+// kVarianceBlockMinHalfWidth a value is shared by too few columns to pay for
+// the block's bookkeeping (none at all for 0), so every output column then
+// goes on its own.
 inline constexpr int kVarianceColumnsAvx2 = 1;
 inline constexpr int kVarianceColumnsAvx512 = 3;
 inline constexpr int kVarianceColumnsNeon = 3;
 inline constexpr int kVarianceSumsOnMultiplierAvx512 = 12;
-inline constexpr int kVarianceBlockMinHalfWidth = 1;
+inline constexpr int kVarianceBlockMinHalfWidth = 2;
 
 }  // namespace mapmex
 
