@@ -375,6 +375,26 @@ std::vector<double> runOnPath(SimdPath path, const std::vector<double>& a, int M
     return std::vector<double>(out.begin() + 1, out.end() - 1);
 }
 
+// Two images of M x N from one seed, one with NaNs of a single payload and
+// one with mixed special values: every path must give the plain path's bits
+// (any NaN for the mixed one), and the plain path the reference's.
+void expectEveryPathGivesThePlainBits(int M, int N, int h, uint32_t seed)
+{
+    const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, seed, false);
+    const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, seed, true);
+    const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
+    ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
+    const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
+    for (SimdPath path : kAllPaths) {
+        if (simdPathSupported(path)) {
+            EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
+                << simdPathName(path) << " " << M << "x" << N << " h " << h;
+            EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
+                << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
+        }
+    }
+}
+
 }  // namespace
 
 TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnAwkwardImages)
@@ -388,20 +408,8 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnAwkwardImages)
                                           {100, 4}, {131, 2}};
     for (const auto& shape : shapes) {
         const int M = shape.first, N = shape.second;
-        const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, M * 131 + N, false);
-        const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, M * 131 + N, true);
         for (int h : {0, 1, 2, 3, 4, 5, 7, 8, 12, 15, 16, 20, 33, 70}) {
-            const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
-            ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
-            const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
-            for (SimdPath path : kAllPaths) {
-                if (simdPathSupported(path)) {
-                    EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
-                        << simdPathName(path) << " " << M << "x" << N << " h " << h;
-                    EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
-                        << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
-                }
-            }
+            expectEveryPathGivesThePlainBits(M, N, h, static_cast<uint32_t>(M * 131 + N));
         }
     }
 }
@@ -476,20 +484,8 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachRowBlockSize
     }
     for (int interior : interiors) {
         for (int h : {0, 1, 3}) {
-            const int M = interior + 2 * h, N = 3;
-            const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, M * 17 + h, false);
-            const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, M * 17 + h, true);
-            const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
-            ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
-            const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
-            for (SimdPath path : kAllPaths) {
-                if (simdPathSupported(path)) {
-                    EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
-                        << simdPathName(path) << " " << M << "x" << N << " h " << h;
-                    EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
-                        << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
-                }
-            }
+            const int M = interior + 2 * h;
+            expectEveryPathGivesThePlainBits(M, 3, h, static_cast<uint32_t>(M * 17 + h));
         }
     }
 }
@@ -517,20 +513,7 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
                 continue;
             }
             for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesNeon}) {
-                const uint32_t seed = static_cast<uint32_t>(N * 1000 + h * 10 + M);
-                const std::vector<double> one = awkwardValues(static_cast<std::size_t>(M) * N, seed, false);
-                const std::vector<double> mixed = awkwardValues(static_cast<std::size_t>(M) * N, seed, true);
-                const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
-                ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
-                const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
-                for (SimdPath path : kAllPaths) {
-                    if (simdPathSupported(path)) {
-                        EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
-                            << simdPathName(path) << " " << M << "x" << N << " h " << h;
-                        EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
-                            << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
-                    }
-                }
+                expectEveryPathGivesThePlainBits(M, N, h, static_cast<uint32_t>(N * 1000 + h * 10 + M));
             }
         }
     }
