@@ -35,7 +35,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != -1
+// FLT_EVAL_METHOD follows the command line; on 32-bit x86 GCC, fp_exact.h
+// (included first by every module) moves the arithmetic to SSE2 itself.
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != -1 && \
+    !(defined(MAPMEX_FP_EXACT_H) && defined(__i386__) && defined(__GNUC__) && !defined(__clang__))
 #error "exact_log.h needs double operations rounded to double (on x86: SSE2, -msse2 -mfpmath=sse)"
 #endif
 

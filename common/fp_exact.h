@@ -10,6 +10,11 @@
 #pragma clang fp contract(off)
 #elif defined(__GNUC__)
 #pragma GCC optimize("fp-contract=off")
+// On 32-bit x86, arithmetic in SSE2 registers: the x87 unit's wider
+// intermediates would change bits.
+#if defined(__i386__)
+#pragma GCC target("sse2", "fpmath=sse")
+#endif
 #endif
 
 #endif

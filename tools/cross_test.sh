@@ -135,6 +135,28 @@ for target in "${targets[@]}"; do
       failed=1
     fi
   fi
+
+  if [ "$target" = i686 ]; then
+    # A bare compile of each module, with none of the project's flags: the
+    # sources themselves must keep the arithmetic off the x87 unit.
+    x87=0
+    for source in */*_kernels.h; do
+      fn=$(basename "$(dirname "$source")")
+      object="$dir/bare-$fn.o"
+      i686-linux-gnu-g++ -std=c++17 -O2 -DMAPMEX_STANDALONE -Icommon -I"$fn" -c "$fn/$fn.cpp" -o "$object"
+      n=$(i686-linux-gnu-objdump -d "$object" | grep -cE '\sf(add|sub|mul|div)[a-z]*\s' || true)
+      if [ "$n" -ne 0 ]; then
+        echo "i686: $fn compiled without flags has $n x87 arithmetic instructions" >&2
+        x87=1
+      fi
+    done
+    if [ "$x87" -eq 0 ]; then
+      summary+=("i686 bare compile: no x87 arithmetic in any module")
+    else
+      summary+=("i686 bare compile: x87 arithmetic FOUND")
+      failed=1
+    fi
+  fi
 done
 
 # ---- Equality check: every gateway's outputs on fixed inputs, compared -------
