@@ -65,6 +65,12 @@ static inline VecF loadF(const float* p) { return _mm_loadu_ps(p); }
 static inline void storeF(float* p, VecF v) { _mm_storeu_ps(p, v); }
 static inline VecF loadNF(const float* p, std::ptrdiff_t count) { return _mm_maskload_ps(p, firstNHalf(count)); }
 static inline void storeNF(float* p, VecF v, std::ptrdiff_t count) { _mm_maskstore_ps(p, firstNHalf(count), v); }
+// 2 * Lanes floats, low at p and high at p + Lanes, as one 256-bit store:
+// half the stores of two storeF.
+static inline void storeF2(float* p, VecF low, VecF high)
+{
+    _mm256_storeu_ps(p, _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
+}
 // p[0 .. 2 * Lanes - 1] split: lane i of even is p[2i], of odd p[2i + 1].
 static inline void loadEvenOddF(const float* p, VecF* even, VecF* odd)
 {

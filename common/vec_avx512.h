@@ -56,6 +56,13 @@ static inline VecF loadF(const float* p) { return _mm256_loadu_ps(p); }
 static inline void storeF(float* p, VecF v) { _mm256_storeu_ps(p, v); }
 static inline VecF loadNF(const float* p, std::ptrdiff_t count) { return _mm256_maskz_loadu_ps(firstN(count), p); }
 static inline void storeNF(float* p, VecF v, std::ptrdiff_t count) { _mm256_mask_storeu_ps(p, firstN(count), v); }
+// 2 * Lanes floats, low at p and high at p + Lanes: two 256-bit stores, so
+// no lane insert comes before them.
+static inline void storeF2(float* p, VecF low, VecF high)
+{
+    _mm256_storeu_ps(p, low);
+    _mm256_storeu_ps(p + Lanes, high);
+}
 static inline void loadEvenOddF(const float* p, VecF* even, VecF* odd)
 {
     const __m256 low = _mm256_loadu_ps(p);

@@ -77,6 +77,8 @@ static inline void storeNF(float* p, VecF v, std::ptrdiff_t count)
         vst1_lane_f32(p, v, 0);
     }
 }
+// 2 * Lanes floats, low at p and high at p + Lanes, as one 128-bit store.
+static inline void storeF2(float* p, VecF low, VecF high) { vst1q_f32(p, vcombine_f32(low, high)); }
 static inline void loadEvenOddF(const float* p, VecF* even, VecF* odd)
 {
     const float32x2x2_t pairs = vld2_f32(p);

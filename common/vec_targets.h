@@ -13,6 +13,8 @@
 //   loadI storeI loadNI storeNI
 //   loadEvenOddF                    2 * Lanes floats split into the even and
 //                                   the odd ones
+//   storeF2(p, low, high)           2 * Lanes floats stored, low then high, as
+//                                   one full-width store where there is one
 //   stream streamFence              streaming store (aligned to
 //                                   kStreamAlignment) and the fence after
 //   add sub mul div abs             IEEE 754 per lane, rounded as the scalar

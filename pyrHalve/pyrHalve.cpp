@@ -561,8 +561,7 @@ static void double2floatVector(const double* src, float* dst, int count)
 {
     int i = 0;
     for (; i + 2 * Lanes <= count; i += 2 * Lanes) {
-        storeF(dst + i, toFloat(load(src + i)));
-        storeF(dst + i + Lanes, toFloat(load(src + i + Lanes)));
+        storeF2(dst + i, toFloat(load(src + i)), toFloat(load(src + i + Lanes)));
     }
     for (; i < count; i += Lanes) {
         storeNF(dst + i, toFloat(loadN(src + i, count - i)), count - i);

@@ -67,6 +67,7 @@ struct LayerOps {
     void (*maskedLoad)(const int32_t* a, const int32_t* b, const double* p, double* out);  // loadMasked(p, gtI(a, b))
     void (*addFloats)(const float* a, const float* b, float* out);  // addF
     void (*evenOdd)(const float* p, float* even, float* odd);       // loadEvenOddF of 2 * lanes floats
+    void (*storePair)(const float* low, const float* high, float* p);  // storeF2(p, loadF(low), loadF(high))
 };
 
 }  // namespace
@@ -787,6 +788,41 @@ TEST(VectorLayer, EvenAndOddFloatsSplitWithoutReadingPastTheirEnd)
     }
 }
 
+TEST(VectorLayer, AFloatPairStoresLowThenHighAndNothingAround)
+{
+    // 2 * lanes floats at the very end and the very start of a page between
+    // faulting ones, and inside a buffer whose neighbours must stay as they
+    // were; every bit of each sample comes through, low half first.
+    for (const Target& target : targetsToTest()) {
+        const int lanes = target.ops.lanes;
+        const char* name = mapmex::simdPathName(target.path);
+        float low[kMaxLanes], high[kMaxLanes];
+        for (int i = 0; i < lanes; ++i) {
+            low[i] = i % 2 == 0 ? bitsToFloat(0x7FC00200u + i) : -0.25f * (i + 1);
+            high[i] = i % 2 == 0 ? bitsToFloat(0x80000001u + i) : 3000.0f + i;
+        }
+        GuardedPage guarded;
+        ASSERT_NE(nullptr, guarded.page);
+        float* const pageStart = reinterpret_cast<float*>(guarded.page);
+        float* const pageEnd = reinterpret_cast<float*>(guarded.page + guarded.size);
+        for (float* at : {pageEnd - 2 * lanes, pageStart, pageStart + 1}) {
+            target.ops.storePair(low, high, at);
+            for (int i = 0; i < lanes; ++i) {
+                EXPECT_EQ(bitsOf(low[i]), bitsOf(at[i])) << name << " low lane " << i;
+                EXPECT_EQ(bitsOf(high[i]), bitsOf(at[lanes + i])) << name << " high lane " << i;
+            }
+        }
+        const uint32_t kUntouched = 0x7FC12345u;
+        float buffer[2 * kMaxLanes + 2];
+        for (float& x : buffer) {
+            x = bitsToFloat(kUntouched);
+        }
+        target.ops.storePair(low, high, buffer + 1);
+        EXPECT_EQ(kUntouched, bitsOf(buffer[0])) << name;
+        EXPECT_EQ(kUntouched, bitsOf(buffer[2 * lanes + 1])) << name;
+    }
+}
+
 TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
 {
     // maskBits of ordered compares on every pair of edge values, of a single
@@ -1002,6 +1038,8 @@ static void evenOddOp(const float* p, float* even, float* odd)
     storeF(odd, o);
 }
 
+static void storePairOp(const float* low, const float* high, float* p) { storeF2(p, loadF(low), loadF(high)); }
+
 static unsigned compareBitsOp(CompareOp op, const double* a, const double* b)
 {
     const VecD x = load(a), y = load(b);
@@ -1025,7 +1063,7 @@ static LayerOps layerOps()
     return {Lanes,        binaryOp,     absOp,       mulThenAddOp, compareSelectOp, firstLanesOp, loadPartOp,
             storePartOp,  loadPartFOp,  storePartFOp, loadPartIOp, storePartIOp,    narrowOp,     widenOp,
             truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp,
-            countersOp,   int32LanesOp, broadcastIOp, maskedLoadOp, addFloatsOp,     evenOddOp};
+            countersOp,   int32LanesOp, broadcastIOp, maskedLoadOp, addFloatsOp,     evenOddOp,    storePairOp};
 }
 
 #include "vec_pass_end.h"
