@@ -280,11 +280,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 #include "vec_pass_begin.h"
 
 // The columns of a map of r <= kShortColumn rows, whole vectors and then one
-// partial vector each.
+// partial vector each. The partial vector is read under its mask but stored
+// whole while the map's own output still extends past it: the extra lanes
+// land on the next columns' places, which are written afterwards, and an
+// unmasked store costs less than a masked one. Only the map's last few
+// columns store the partial vector under its mask.
 static void copyShortColumns(const double* slot, int R, int r, int c, double* out)
 {
     const int tail = r % Lanes;
     const int whole = r - tail;
+    // Columns j < wideColumns have at least Lanes elements of the map's
+    // output from their partial vector on: (c - j) * r - whole >= Lanes.
+    const int wideColumns = c + 1 - (Lanes + whole + r - 1) / r;
     for (int j = 0; j < c; ++j, out += r) {
         const double* from = slot + static_cast<std::ptrdiff_t>(j) * R;
         int i = 0;
@@ -292,7 +299,11 @@ static void copyShortColumns(const double* slot, int R, int r, int c, double* ou
             store(out + i, load(from + i));
         }
         if (i < r) {
-            storeN(out + i, loadN(from + i, tail), tail);
+            if (j < wideColumns) {
+                store(out + i, loadN(from + i, tail));
+            } else {
+                storeN(out + i, loadN(from + i, tail), tail);
+            }
         }
     }
 }

@@ -218,6 +218,10 @@ TEST(PackMapsPaths, EveryPathGivesThePlainResultForEveryStack)
         {"full, empty, full", {{6, 2}, {0, 2}, {6, 2}, {6, 0}, {6, 2}}},
         {"as tall as the slot, narrower", {{7, 4}, {7, 2}, {7, 4}, {7, 1}}},
         {"columns of 1 to 3 rows", {{3, 5}, {1, 5}, {2, 4}, {3, 5}}},
+        // A short map last: its final columns end at the result's end, where
+        // a partial vector stored whole would run past it.
+        {"short columns at the end", {{9, 7}, {3, 7}, {1, 7}}},
+        {"columns of 3 and 10 rows at the end", {{12, 6}, {10, 6}, {3, 6}}},
         {"columns of 4, 7, 8, 9 rows", {{9, 6}, {4, 6}, {7, 5}, {8, 6}, {9, 6}}},
         {"columns of 15, 16, 17 rows", {{18, 3}, {15, 3}, {16, 2}, {17, 3}, {18, 3}}},
         {"long columns", {{64, 4}, {63, 4}, {33, 4}, {64, 3}}},
