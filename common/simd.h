@@ -1,7 +1,8 @@
 // Run-time choice of a kernel's fast path. Each fast path is compiled for its
-// instruction set with a per-function target attribute, so the module itself
-// runs on any x86-64 (and builds, plain path only, everywhere else); the path
-// is picked per call from the CPU's features, with no state of our own.
+// instruction set by the vector layer's target pragmas (vec_targets.h), so
+// the module itself runs on any x86-64 or aarch64 (and builds, plain path
+// only, everywhere else); the path is picked per call from the CPU's
+// features, with no state of our own.
 //
 // Every fast path must give the same bits as the plain path it sits beside:
 // it may compute more results at once, never change the order in which one
@@ -22,20 +23,6 @@
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
 #define MAPMEX_X86_SIMD 1
 #include <immintrin.h>
-#define MAPMEX_TARGET_AVX2 __attribute__((target("avx2")))
-#define MAPMEX_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
-
-// Lane masks for vectors of doubles: the first `count` lanes (all when count
-// reaches the width), for loads and stores of a partial vector at a tail.
-MAPMEX_TARGET_AVX2 static inline __m256i firstLanesAvx2(std::ptrdiff_t count)
-{
-    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
-}
-
-MAPMEX_TARGET_AVX512 static inline __mmask8 firstLanesAvx512(std::ptrdiff_t count)
-{
-    return count >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << static_cast<unsigned>(count)) - 1u);
-}
 #endif
 
 #if defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
