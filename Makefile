@@ -57,8 +57,7 @@ test:
 
 # Everyday work: the g++ build and its tests (C++ and Octave) only.
 check:
-	@$(DEPS) build
-	@$(DEPS) demo
+	@$(DEPS) check
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)

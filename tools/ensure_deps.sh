@@ -3,7 +3,7 @@
 # password-less sudo) it installs what is missing with apt-get; otherwise it
 # stops and prints the exact command to run.
 #
-#   tools/ensure_deps.sh build|test|demo|bench|fuzz|dist|cross
+#   tools/ensure_deps.sh build|test|check|demo|bench|fuzz|dist|cross
 set -euo pipefail
 
 need=()
@@ -26,8 +26,10 @@ case "${1:-build}" in
     want "test -e /usr/include/gtest/gtest.h" libgtest-dev
     want "test -e /usr/include/mpfr.h" libmpfr-dev
     want "command -v octave-cli" octave
-    want "command -v mkoctfile" liboctave-dev
+    want "command -v mkoctfile" octave-dev
     want "ls -d /usr/share/octave/packages/parallel-*" octave-parallel
+    # The clang sanitizer build needs clang's runtime libraries and headers.
+    want "ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan*.a" libclang-rt-dev
     ;;
   dist)
     # make_dist.sh only packs sources: pkg install compiles them later.
@@ -39,12 +41,22 @@ case "${1:-build}" in
     want "command -v cmake" cmake
     want "command -v g++" g++
     want "command -v octave-cli" octave
-    want "command -v mkoctfile" liboctave-dev
+    want "command -v mkoctfile" octave-dev
+    ;;
+  check)
+    # make check: the g++ build and its C++ and Octave tests, the batch test included.
+    want "command -v cmake" cmake
+    want "command -v g++" g++
+    want "test -e /usr/include/gtest/gtest.h" libgtest-dev
+    want "test -e /usr/include/mpfr.h" libmpfr-dev
+    want "command -v octave-cli" octave
+    want "command -v mkoctfile" octave-dev
+    want "ls -d /usr/share/octave/packages/parallel-*" octave-parallel
     ;;
   fuzz)
     want "command -v cmake" cmake
     want "command -v clang++" clang
-    want "ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" libclang-rt-14-dev
+    want "ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" libclang-rt-dev
     ;;
   bench)
     want "command -v cmake" cmake
@@ -53,7 +65,7 @@ case "${1:-build}" in
     want "command -v python3" python3
     want "test -e /usr/include/opencv4/opencv2/imgproc.hpp" libopencv-dev
     want "command -v octave-cli" octave
-    want "command -v mkoctfile" liboctave-dev
+    want "command -v mkoctfile" octave-dev
     want "ls -d /usr/share/octave/packages/image-*" octave-image
     ;;
   cross)
@@ -70,7 +82,7 @@ case "${1:-build}" in
     want "test -e /usr/src/googletest/CMakeLists.txt" googletest
     ;;
   *)
-    echo "usage: $0 build|test|demo|bench|fuzz|dist|cross" >&2
+    echo "usage: $0 build|test|check|demo|bench|fuzz|dist|cross" >&2
     exit 2
     ;;
 esac
