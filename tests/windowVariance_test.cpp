@@ -518,3 +518,110 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
         }
     }
 }
+
+// ---- Widths around zero on images holding infinities and NaN ----------------------
+
+namespace {
+
+// Small images with an infinity or a NaN, and their maps worked by hand for
+// each half-width a width from -3 to 3 gives. A window of side 1 (h = 0) is
+// the element alone: (v*v - (1*v)*v) / 1 is 0 for a finite v and NaN for an
+// infinite one (Inf - Inf) or a NaN. Every window of side 3 (h = 1) that holds
+// an infinity or a NaN is NaN; h < 0 gives the empty window everywhere, 0.
+struct SpecialImage {
+    const char* what;
+    int M, N;
+    std::vector<double> values;    // column-major
+    std::vector<double> halfZero;  // h = 0
+    std::vector<double> halfOne;   // h = 1
+};
+
+const std::vector<SpecialImage>& specialImages()
+{
+    static const std::vector<SpecialImage> images = {
+        // [1 Inf; 2 3]: every 3x3 window covers the whole image.
+        {"[1 Inf; 2 3]", 2, 2, {1, 2, kInf, 3}, {0, 0, kNaN, 0}, {kNaN, kNaN, kNaN, kNaN}},
+        // (1 NaN 2 3 4 5 -Inf): the windows {2, 3, 4} and {3, 4, 5} are
+        // finite, S2 - p = 29 - 27 and 50 - 48, so 2/3 each.
+        {"row (1 NaN 2 3 4 5 -Inf)", 1, 7, {1, kNaN, 2, 3, 4, 5, -kInf}, {0, kNaN, 0, 0, 0, 0, kNaN},
+         {kNaN, kNaN, kNaN, 2.0 / 3.0, 2.0 / 3.0, kNaN, kNaN}},
+        {"column (1 NaN 2 3 4 5 -Inf)", 7, 1, {1, kNaN, 2, 3, 4, 5, -kInf}, {0, kNaN, 0, 0, 0, 0, kNaN},
+         {kNaN, kNaN, kNaN, 2.0 / 3.0, 2.0 / 3.0, kNaN, kNaN}},
+    };
+    return images;
+}
+
+const std::vector<double>& specialMap(const SpecialImage& image, int h)
+{
+    static const std::vector<double> none;
+    return h == 0 ? image.halfZero : h == 1 ? image.halfOne : none;
+}
+
+// Widths from -3 to 3 and the half-widths trunc(w) / 2, halved toward zero,
+// give: -1 and -1.9 truncate to -1, which halves to 0, not -1.
+struct WidthCase {
+    double width;
+    int h;
+};
+
+const WidthCase kWidthsAroundZero[] = {
+    {-3.9, -1}, {-3.0, -1}, {-2.5, -1}, {-2.0, -1}, {-1.9, 0}, {-1.5, 0}, {-1.0, 0}, {-0.5, 0}, {-0.0, 0},
+    {0.0, 0},   {0.5, 0},   {1.0, 0},   {1.9, 0},   {2.0, 1},  {2.9, 1},  {3.0, 1},  {3.9, 1},
+};
+
+}  // namespace
+
+TEST(LocalVariancePaths, HalfWidthsAroundZeroOnImagesWithInfinitiesAndNaN)
+{
+    for (const SpecialImage& image : specialImages()) {
+        const std::vector<double> zeros(image.values.size(), 0.0);
+        for (SimdPath path : kAllPaths) {
+            if (!simdPathSupported(path)) {
+                continue;
+            }
+            for (int h : {-2, -1}) {
+                EXPECT_TRUE(sameBits(zeros, runOnPath(path, image.values, image.M, image.N, h)))
+                    << simdPathName(path) << " " << image.what << " h " << h;
+            }
+            for (int h : {0, 1}) {
+                EXPECT_TRUE(sameBitsAnyNaN(specialMap(image, h), runOnPath(path, image.values, image.M, image.N, h)))
+                    << simdPathName(path) << " " << image.what << " h " << h;
+            }
+        }
+    }
+}
+
+TEST(WindowVarianceGateway, WidthsAroundZeroOnImagesWithInfinitiesAndNaNOnEveryPath)
+{
+    // windowVariance([1 Inf; 2 3], -1) is [0 NaN; 0 0]: -1 halves to 0, a
+    // window of side 1, and Inf alone gives Inf - Inf. A larger image with
+    // every kind of special value, against the full-square reference.
+    std::vector<double> mixed = randomValues(9 * 5, 19, -10.0, 10.0);
+    mixed[0] = kInf;
+    mixed[12] = -kInf;
+    mixed[22] = kNaN;
+    mixed[40] = 1e300;  // finite, but its square is not
+    for (SimdPath path : kAllPaths) {
+        if (!simdPathSupported(path)) {
+            continue;
+        }
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        ASSERT_EQ(path, bestSimdPath());
+        for (const WidthCase& c : kWidthsAroundZero) {
+            for (const SpecialImage& image : specialImages()) {
+                const std::vector<double> expected =
+                    c.h < 0 ? std::vector<double>(image.values.size(), 0.0) : specialMap(image, c.h);
+                const std::vector<double> out = runGateway(image.values, image.M, image.N, c.width);
+                if (c.h < 0) {
+                    EXPECT_TRUE(sameBits(expected, out)) << simdPathName(path) << " " << image.what << " w " << c.width;
+                } else {
+                    EXPECT_TRUE(sameBitsAnyNaN(expected, out))
+                        << simdPathName(path) << " " << image.what << " w " << c.width;
+                }
+            }
+            EXPECT_TRUE(sameBitsAnyNaN(referenceVariance(mixed, 9, 5, c.h), runGateway(mixed, 9, 5, c.width)))
+                << simdPathName(path) << " 9x5 w " << c.width;
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}

@@ -68,6 +68,23 @@
 %! assert(isnan(V), expected_nan);
 %! assert_bits(V(! expected_nan), zeros(5, 1));
 
+%!test  # widths -3 to 3 on images holding Inf and NaN: h = trunc(w) / 2, halved toward zero
+%! % [1 Inf; 2 3]: h = 0 is each element alone, 0 for a finite one and
+%! % Inf - Inf = NaN for Inf; every 3x3 window holds the Inf; h < 0 is empty.
+%! A = [1 Inf; 2 3];
+%! maps = {zeros(2), [0 NaN; 0 0], NaN(2)};  # h = -1, 0, 1
+%! % (1 NaN 2 3 4 5 -Inf): the 1x3 windows {2, 3, 4} and {3, 4, 5} are finite,
+%! % (29 - 27) / 3 and (50 - 48) / 3.
+%! B = [1 NaN 2 3 4 5 -Inf];
+%! rowMaps = {zeros(1, 7), [0 NaN 0 0 0 0 NaN], [NaN NaN NaN 2/3 2/3 NaN NaN]};
+%! for wh = [-3.9 -1; -3 -1; -2.5 -1; -2 -1; -1.9 0; -1.5 0; -1 0; -0.5 0; 0 0; 0.5 0; 1 0; 1.9 0; 2 1; 2.9 1; 3 1; 3.9 1]'
+%!   assert_same_bits(windowVariance(A, wh(1)), maps{wh(2) + 2});
+%!   assert_same_bits(windowVariance(B, wh(1)), rowMaps{wh(2) + 2});
+%!   assert_same_bits(windowVariance(B', wh(1)), rowMaps{wh(2) + 2}');
+%! end
+%! assert_same_bits(windowVariance([1 Inf; 2 3], -1), [0 NaN; 0 0]);
+%! assert_same_bits(windowVariance([1 Inf; 2 3], -0), [0 NaN; 0 0]);
+
 %!test  # h < 0: all zeros whatever the image holds
 %! A = [NaN, Inf; -3, 1e300];
 %! assert_bits(windowVariance(A, -2), zeros(2));
