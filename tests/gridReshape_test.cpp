@@ -216,3 +216,86 @@ TEST(GridReshapeGateway, SizesOutsideThirtyTwoBitsAreRefusedInEitherPlace)
     }
     expectRefused(mexFunction, "gridReshape", cases);
 }
+
+TEST(GridReshapeGateway, SidesAndProductsEitherSideOfTwoToTheThirtyOne)
+{
+    // A side truncates first: 2147483647.5 is the count 2147483647, accepted;
+    // 2147483648 has no 32-bit count. Empty results show the acceptance
+    // cheaply; a product of 2^31 - 1 elements is accepted by the size checks
+    // and then finds the source short (on a 32-bit host, its bytes too many).
+    Arrays arrays;
+    const bool narrow = sizeof(std::size_t) < 8;
+    const mxArray* source = arrays.dbl(1, 6, counting(6));
+    const struct {
+        double M, N;
+        std::size_t rows, columns;  // the result, when accepted
+        const char* reason;         // nullptr: accepted
+        std::string message;
+    } cases[] = {
+        {0, 2147483647.5, 0, 2147483647, nullptr, ""},
+        {2147483647.5, 0, 2147483647, 0, nullptr, ""},
+        {0, 2147483647.9999998, 0, 2147483647, nullptr, ""},
+        {-0.9999999999, 2147483647.5, 0, 2147483647, nullptr, ""},
+        {0, 2147483648.0, 0, 0, "tooLarge",
+         "input 2 (size) element 2 (columns N) is 2147483648; expected a count below 2147483648"},
+        {2147483648.0, 0, 0, 0, "tooLarge",
+         "input 2 (size) element 1 (rows M) is 2147483648; expected a count below 2147483648"},
+        {2147483648.5, 0, 0, 0, "tooLarge",
+         "input 2 (size) element 1 (rows M) is 2147483648.5; expected a count below 2147483648"},
+        {1, 2147483647.5, 0, 0, narrow ? "tooLarge" : "tooFewElements",
+         narrow ? "input 2 (size) asks for 1-by-2147483647, 2147483647 elements; their bytes pass what this process "
+                  "addresses"
+                : "input 1 (source) has 6 elements; a 1-by-2147483647 result needs 2147483647"},
+        {2147483647.5, 1, 0, 0, narrow ? "tooLarge" : "tooFewElements",
+         narrow ? "input 2 (size) asks for 2147483647-by-1, 2147483647 elements; their bytes pass what this process "
+                  "addresses"
+                : "input 1 (source) has 6 elements; a 2147483647-by-1 result needs 2147483647"},
+        {2, 1073741824, 0, 0, "tooLarge",
+         "input 2 (size) asks for 2-by-1073741824, 2147483648 elements; at most 2147483647 are supported"},
+        {1073741824.9, 2.5, 0, 0, "tooLarge",
+         "input 2 (size) asks for 1073741824-by-2, 2147483648 elements; at most 2147483647 are supported"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "size [" + std::to_string(c.M) + ", " + std::to_string(c.N) + "]";
+        const std::vector<const mxArray*> inputs = {source, arrays.dbl(1, 2, {c.M, c.N})};
+        if (c.reason == nullptr) {
+            Call call(mexFunction, 1, inputs);
+            ASSERT_FALSE(call.result.refused) << what << ": " << call.result.message;
+            EXPECT_EQ(c.rows, mxGetM(call.output(0))) << what;
+            EXPECT_EQ(c.columns, mxGetN(call.output(0))) << what;
+            continue;
+        }
+        EXPECT_TRUE(refusedWith(mexFunction, 1, inputs, std::string("mapmex:gridReshape:") + c.reason)) << what;
+        EXPECT_EQ(c.message, standaloneCall(mexFunction, 1, inputs).message) << what;
+    }
+}
+
+TEST(GridReshapeGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
+{
+    // NaN of either sign, Inf and -Inf read "NaN", "Inf" and "-Inf", not the
+    // C library's "nan", "-nan" or "inf".
+    Arrays arrays;
+    const mxArray* source = arrays.dbl(1, 6, counting(6));
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        const char* text;
+    } values[] = {{nan, "NaN"}, {-nan, "NaN"}, {nanWithPayload(), "NaN"}, {inf, "Inf"}, {-inf, "-Inf"},
+                  {-1.0, "-1"}, {-2.5, "-2.5"}};
+    for (const auto& v : values) {
+        const std::string text = v.text;
+        const struct {
+            std::vector<double> size;
+            std::string message;
+        } places[] = {
+            {{v.value, 1}, "input 2 (size) element 1 (rows M) is " + text + "; expected a finite count, not negative"},
+            {{1, v.value}, "input 2 (size) element 2 (columns N) is " + text + "; expected a finite count, not negative"},
+        };
+        for (const auto& p : places) {
+            const std::vector<const mxArray*> inputs = {source, arrays.dbl(1, 2, p.size)};
+            EXPECT_TRUE(refusedWith(mexFunction, 1, inputs, "mapmex:gridReshape:badSize")) << p.message;
+            EXPECT_EQ(p.message, standaloneCall(mexFunction, 1, inputs).message);
+        }
+    }
+}

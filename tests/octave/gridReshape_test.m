@@ -66,3 +66,34 @@
 
 %!test  # a source with pages is its elements in order
 %! assert(gridReshape(reshape(1:12, 2, 3, 2), [3 4]), reshape(1:12, 3, 4));
+
+%!function assert_refused(call, id, text)
+%!  % The call is refused with the identifier, and its message holds the text.
+%!  try
+%!    call();
+%!  catch err
+%!    assert(err.identifier, id);
+%!    assert(! isempty(strfind(err.message, text)), 'message "%s" lacks "%s"', err.message, text);
+%!    return;
+%!  end
+%!  error('the call was not refused (expected %s)', id);
+%!endfunction
+
+%!test  # a side of 2147483647.5 truncates to 2147483647 and is accepted; 2^31 is refused
+%! assert(size(gridReshape(zeros(1, 0), [0, 2147483647.5])), [0 2147483647]);
+%! assert(size(gridReshape([], [2147483647.5, 0])), [2147483647 0]);
+%! assert(size(gridReshape([], [0, 2147483647.9999998])), [0 2147483647]);
+%! assert_refused(@() gridReshape([], [0, 2^31]), 'mapmex:gridReshape:tooLarge', 'input 2 (size) element 2 (columns N) is 2147483648; expected a count below 2147483648');
+%! assert_refused(@() gridReshape([], [2^31 + 0.5, 0]), 'mapmex:gridReshape:tooLarge', 'input 2 (size) element 1 (rows M) is 2147483648.5; expected a count below 2147483648');
+%! assert_refused(@() gridReshape(1:6, [2, 2^30]), 'mapmex:gridReshape:tooLarge', 'asks for 2-by-1073741824, 2147483648 elements; at most 2147483647 are supported');
+%! if (nthargout(2, @computer) > 2^32)  # where 2^31 - 1 doubles can be addressed
+%!   assert_refused(@() gridReshape(1:6, [1, 2147483647.5]), 'mapmex:gridReshape:tooFewElements', 'input 1 (source) has 6 elements; a 1-by-2147483647 result needs 2147483647');
+%! end
+
+%!test  # a size with no count is written NaN, Inf or -Inf on every platform
+%! cases = {NaN, 'NaN'; -NaN, 'NaN'; Inf, 'Inf'; -Inf, '-Inf'; -2.5, '-2.5'};
+%! for i = 1:rows(cases)
+%!   [value, text] = cases{i, :};
+%!   assert_refused(@() gridReshape(1:6, [value 1]), 'mapmex:gridReshape:badSize', ['input 2 (size) element 1 (rows M) is ' text '; expected a finite count, not negative']);
+%!   assert_refused(@() gridReshape(1:6, [1 value]), 'mapmex:gridReshape:badSize', ['input 2 (size) element 2 (columns N) is ' text '; expected a finite count, not negative']);
+%! end
