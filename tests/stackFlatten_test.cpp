@@ -407,3 +407,134 @@ TEST(StackFlattenGateway, SizesOutsideThirtyTwoBitsAreRefusedInEveryPlace)
     }
     expectRefused(mexFunction, "stackFlatten", cases);
 }
+
+// ---- Size checks at the edge of 32 bits ----------------------------------------------
+
+namespace {
+
+// A size table, the result's length when the call is accepted (or -1), and
+// else the identifier's reason and the whole message of its refusal.
+struct SizeEdge {
+    const char* what;
+    std::vector<std::pair<double, double>> rows;
+    int length;
+    const char* reason;
+    std::string message;
+};
+
+void expectSizeEdges(const std::vector<SizeEdge>& cases)
+{
+    Arrays arrays;
+    const mxArray* stack = arrays.dbl(1, 1, {5.0});
+    for (const SizeEdge& c : cases) {
+        const std::vector<const mxArray*> inputs = {stack, arrays.dbl(c.rows.size(), 2, tableOf(c.rows))};
+        if (c.reason == nullptr) {
+            Call call(mexFunction, 1, inputs);
+            ASSERT_FALSE(call.result.refused) << c.what << ": " << call.result.message;
+            EXPECT_EQ(static_cast<std::size_t>(c.length), mxGetM(call.output(0))) << c.what;
+            EXPECT_EQ(1u, mxGetN(call.output(0))) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(refusedWith(mexFunction, 1, inputs, std::string("mapmex:stackFlatten:") + c.reason)) << c.what;
+        EXPECT_EQ(c.message, standaloneCall(mexFunction, 1, inputs).message) << c.what;
+    }
+}
+
+}  // namespace
+
+TEST(StackFlattenGateway, SizesEitherSideOfTwoToTheThirtyOne)
+{
+    // A size below 2^31 truncates to a 32-bit count and is accepted, however
+    // close it comes (2147483647.5, 2147483647.9999998); 2^31 is refused.
+    // Maps with no elements keep the results empty.
+    expectSizeEdges({
+        {"slot rows 2147483647.5", {{2147483647.5, 0}}, 0, nullptr, ""},
+        {"slot columns 2147483647.5", {{0, 2147483647.5}}, 0, nullptr, ""},
+        {"map rows just below 2^31", {{2147483647.5, 0}, {2147483647.9999998, 0}}, 0, nullptr, ""},
+        {"map columns 2147483647", {{0, 2147483647.5}, {0, 2147483647}}, 0, nullptr, ""},
+        {"slot rows 2^31", {{2147483648.0, 0}}, -1, "tooLarge",
+         "input 2 (size table) entry (1, 1), counted from 1, is 2147483648; sizes must be below 2147483648"},
+        {"slot columns 2^31", {{0, 2147483648.0}}, -1, "tooLarge",
+         "input 2 (size table) entry (1, 2), counted from 1, is 2147483648; sizes must be below 2147483648"},
+        {"map rows 2^31 + 0.5", {{2147483647.5, 0}, {2147483648.5, 0}}, -1, "tooLarge",
+         "input 2 (size table) entry (2, 1), counted from 1, is 2147483648.5; sizes must be below 2147483648"},
+        {"map columns 2^31", {{0, 2147483647}, {0, 2147483648.0}}, -1, "tooLarge",
+         "input 2 (size table) entry (2, 2), counted from 1, is 2147483648; sizes must be below 2147483648"},
+    });
+}
+
+TEST(StackFlattenGateway, AMapOfTwoToTheThirtyOneElementsIsRefusedByItsOwnRow)
+{
+    // Each row's product is formed in double and checked before it is
+    // truncated: 715827882.6666666 * 3 is 2^31 - 2^-23, which rounds to 2^31,
+    // though its truncated factors give 2147483646. The next double down,
+    // 715827882.6666665, gives 2147483647.9999995, which counts 2147483647:
+    // the per-row check accepts it, and the call then finds the one-element
+    // stack short of the slot (on a 32-bit host, the result's bytes too many).
+    const bool narrow = sizeof(std::size_t) < 8;
+    const std::string inAll = "result elements in all; their bytes pass what this process addresses";
+    expectSizeEdges({
+        {"product rounding to 2^31", {{715827882.6666666, 3}}, -1, "tooLarge",
+         "input 2 (size table) row 1, counted from 1, gives 2147483648 elements; at most 2147483647 are supported"},
+        {"product exactly 2^31", {{65536, 32768}}, -1, "tooLarge",
+         "input 2 (size table) row 1, counted from 1, gives 2147483648 elements; at most 2147483647 are supported"},
+        // 65536.75 * 32767.75 is exactly 2147491839.8125; row 1 gives 2147450880.
+        {"a later map past 2^31", {{65536, 32767.5}, {65536.75, 32767.75}}, -1, "tooLarge",
+         "input 2 (size table) row 2, counted from 1, gives 2147491839.8125 elements; at most 2147483647 are "
+         "supported"},
+        {"product just below 2^31", {{715827882.6666665, 3}}, -1, narrow ? "tooLarge" : "tooFewElements",
+         narrow ? "input 2 (size table) gives 2147483647 " + inAll
+                : "input 1 (stack) has 1 element; 1 slot of 2147483646 elements needs 2147483646"},
+        {"product 2^31 - 1", {{2147483647, 1}}, -1, narrow ? "tooLarge" : "tooFewElements",
+         narrow ? "input 2 (size table) gives 2147483647 " + inAll
+                : "input 1 (stack) has 1 element; 1 slot of 2147483647 elements needs 2147483647"},
+    });
+}
+
+TEST(StackFlattenGateway, TheResultAndTheSlotsEitherSideOfTwoToTheThirtyOne)
+{
+    // The length sums the truncated products: 1073741824.5 and 1073741823.75
+    // count 2147483647 in all, accepted; twice 1073741824.5 counts 2^31. The
+    // stack's K slots of R*C elements: 7 of 306783378 need 2147483646, 8 of
+    // 2^28 need 2^31; the maps past the first are empty.
+    const bool narrow = sizeof(std::size_t) < 8;
+    std::vector<std::pair<double, double>> sevenSlots(7, {0, 0}), eightSlots(8, {0, 0});
+    sevenSlots[0] = {306783378, 1};
+    eightSlots[0] = {268435456, 1};
+    expectSizeEdges({
+        {"2^31 - 1 in all", {{357913941.5, 3}, {357913941.25, 3}}, -1, narrow ? "tooLarge" : "tooFewElements",
+         narrow ? "input 2 (size table) gives 2147483647 result elements in all; their bytes pass what this process "
+                  "addresses"
+                : "input 1 (stack) has 1 element; 2 slots of 1073741823 elements need 2147483646"},
+        {"2^31 in all", {{357913941.5, 3}, {357913941.5, 3}}, -1, "tooLarge",
+         "input 2 (size table) gives 2147483648 result elements in all; at most 2147483647 are supported"},
+        {"slots needing 2147483646", sevenSlots, -1, "tooFewElements",
+         "input 1 (stack) has 1 element; 7 slots of 306783378 elements need 2147483646"},
+        {"slots needing 2^31", eightSlots, -1, "tooLarge",
+         "input 2 (size table) sets 8 slots of 268435456 elements, 2147483648 in all; at most 2147483647 are "
+         "supported"},
+    });
+}
+
+TEST(StackFlattenGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
+{
+    // NaN of either sign, Inf and -Inf read "NaN", "Inf" and "-Inf", not the
+    // C library's "nan", "-nan" or "inf", in every entry of the table.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        const char* text;
+    } values[] = {{nan, "NaN"}, {-nan, "NaN"}, {nanWithPayload(), "NaN"}, {inf, "Inf"}, {-inf, "-Inf"},
+                  {-0.5, "-0.5"}};
+    std::vector<SizeEdge> cases;
+    for (const auto& v : values) {
+        const double x = v.value;
+        const std::string tail = std::string(", counted from 1, is ") + v.text + "; sizes must be finite and not negative";
+        cases.push_back({"slot rows", {{x, 2}, {1, 1}}, -1, "badSize", "input 2 (size table) entry (1, 1)" + tail});
+        cases.push_back({"slot columns", {{3, x}, {1, 1}}, -1, "badSize", "input 2 (size table) entry (1, 2)" + tail});
+        cases.push_back({"map rows", {{3, 2}, {x, 1}}, -1, "badSize", "input 2 (size table) entry (2, 1)" + tail});
+        cases.push_back({"map columns", {{3, 2}, {1, x}}, -1, "badSize", "input 2 (size table) entry (2, 2)" + tail});
+    }
+    expectSizeEdges(cases);
+}

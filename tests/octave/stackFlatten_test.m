@@ -88,3 +88,43 @@
 
 %!error id=mapmex:stackFlatten:outputNotSupported [v, w] = stackFlatten(1:12, [3 2; 2 2])
 %!error id=mapmex:stackFlatten:outputNotSupported [v, w] = stackFlatten()
+
+%!function assert_refused(call, id, text)
+%!  % The call is refused with the identifier, and its message holds the text.
+%!  try
+%!    call();
+%!  catch err
+%!    assert(err.identifier, id);
+%!    assert(! isempty(strfind(err.message, text)), 'message "%s" lacks "%s"', err.message, text);
+%!    return;
+%!  end
+%!  error('the call was not refused (expected %s)', id);
+%!endfunction
+
+%!test  # sizes below 2^31 truncate to a count and are accepted; 2^31 is refused
+%! assert(size(stackFlatten([], [2147483647.5 0])), [0 1]);
+%! assert(size(stackFlatten([], [0 2147483647.5])), [0 1]);
+%! assert(size(stackFlatten([], [2147483647.5 0; 2147483647.9999998 0])), [0 1]);
+%! assert_refused(@() stackFlatten([], [2^31 0]), 'mapmex:stackFlatten:tooLarge', 'input 2 (size table) entry (1, 1), counted from 1, is 2147483648; sizes must be below 2147483648');
+%! assert_refused(@() stackFlatten([], [0 2147483647; 0 2^31]), 'mapmex:stackFlatten:tooLarge', 'input 2 (size table) entry (2, 2), counted from 1, is 2147483648; sizes must be below 2147483648');
+
+%!test  # a map's own product is checked in double: 715827882.6666666 * 3 rounds to 2^31
+%! assert_refused(@() stackFlatten(1, [715827882.6666666 3]), 'mapmex:stackFlatten:tooLarge', 'input 2 (size table) row 1, counted from 1, gives 2147483648 elements; at most 2147483647 are supported');
+%! assert_refused(@() stackFlatten(1, [65536 32767.5; 65536.75 32767.75]), 'mapmex:stackFlatten:tooLarge', 'input 2 (size table) row 2, counted from 1, gives 2147491839.8125 elements; at most 2147483647 are supported');
+%! assert_refused(@() stackFlatten(1, [357913941.5 3; 357913941.5 3]), 'mapmex:stackFlatten:tooLarge', 'input 2 (size table) gives 2147483648 result elements in all; at most 2147483647 are supported');
+%! if (nthargout(2, @computer) > 2^32)  # where 2^31 - 1 doubles can be addressed
+%!   % the next double down counts 2147483647 and passes; the stack is short
+%!   assert_refused(@() stackFlatten(1, [715827882.6666665 3]), 'mapmex:stackFlatten:tooFewElements', 'input 1 (stack) has 1 element; 1 slot of 2147483646 elements needs 2147483646');
+%!   assert_refused(@() stackFlatten(1, [357913941.5 3; 357913941.25 3]), 'mapmex:stackFlatten:tooFewElements', 'input 1 (stack) has 1 element; 2 slots of 1073741823 elements need 2147483646');
+%! end
+
+%!test  # a size with no count is written NaN, Inf or -Inf on every platform
+%! cases = {NaN, 'NaN'; -NaN, 'NaN'; Inf, 'Inf'; -Inf, '-Inf'; -0.5, '-0.5'};
+%! for i = 1:rows(cases)
+%!   [x, text] = cases{i, :};
+%!   tail = [', counted from 1, is ' text '; sizes must be finite and not negative'];
+%!   assert_refused(@() stackFlatten(rand(12, 1), [x 2; 1 1]), 'mapmex:stackFlatten:badSize', ['input 2 (size table) entry (1, 1)' tail]);
+%!   assert_refused(@() stackFlatten(rand(12, 1), [3 x; 1 1]), 'mapmex:stackFlatten:badSize', ['input 2 (size table) entry (1, 2)' tail]);
+%!   assert_refused(@() stackFlatten(rand(12, 1), [3 2; x 1]), 'mapmex:stackFlatten:badSize', ['input 2 (size table) entry (2, 1)' tail]);
+%!   assert_refused(@() stackFlatten(rand(12, 1), [3 2; 1 x]), 'mapmex:stackFlatten:badSize', ['input 2 (size table) entry (2, 2)' tail]);
+%! end
