@@ -834,3 +834,108 @@ TEST(BinSpreadGateway, BinCountsOutsideThirtyTwoBitsAreRefused)
     }
     expectRefused(mexFunction, "binSpread", cases);
 }
+
+// ---- Size checks at the edge of 32 bits, and how their values are written ----------
+
+namespace {
+
+// A call refused with the identifier's reason and exactly this message.
+struct WrittenRefusal {
+    const char* what;
+    std::vector<const mxArray*> inputs;
+    const char* reason;
+    std::string message;
+};
+
+// Each refusal on every path this CPU runs, the path capped by MAPMEX_SIMD.
+void expectWrittenRefusals(const std::vector<WrittenRefusal>& cases)
+{
+    for (SimdPath path : kCompiledPaths) {
+        if (!simdPathSupported(path)) {
+            continue;
+        }
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (const WrittenRefusal& c : cases) {
+            EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:binSpread:") + c.reason))
+                << simdPathName(path) << ", " << c.what;
+            EXPECT_EQ(c.message, standaloneCall(mexFunction, 1, c.inputs).message)
+                << simdPathName(path) << ", " << c.what;
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}
+
+}  // namespace
+
+TEST(BinSpreadGateway, BinCountsAndCountsEitherSideOfTwoToTheThirtyOne)
+{
+    // A bin count of 2147483647.5 truncates to B = 2147483647: accepted, as
+    // the refusal of a bin past the last shows with its range (a 32-bit host
+    // refuses the totals' bytes first); 2^31 is refused. A table's count of
+    // 2147483647.5 truncates to 2147483647 bins, which a one-row table cannot
+    // hold; 2^31 does not truncate.
+    Arrays arrays;
+    const bool narrow = sizeof(std::size_t) < 8;
+    const mxArray* one = arrays.dbl(1, 1, {1.0});
+    const mxArray* pastLast = arrays.dbl(1, 3, {0, 1, 1e10});
+    const mxArray* five = arrays.scalar(5);
+    const std::string countRule = "; a bin count must be finite and truncate to a 32-bit integer (-2147483648 to "
+                                  "2147483647)";
+    std::vector<WrittenRefusal> cases;
+    for (double b : {2147483647.0, 2147483647.5, 2147483647.9999998}) {
+        cases.push_back({"B just below 2^31", {one, pastLast, arrays.scalar(b)}, narrow ? "tooLarge" : "outOfRange",
+                         narrow ? "input 3 (bin count) is 2147483647; the totals' bytes pass what this process addresses"
+                                : "input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds "
+                                  "1e+10; bins are offsets from 0 to 2147483646"});
+    }
+    cases.push_back({"B 2^31", {one, pastLast, arrays.scalar(2147483648.0)}, "tooLarge",
+                     "input 3 (bin count) is 2147483648; at most 2147483647 bins are supported"});
+    cases.push_back({"B 2^31 + 0.5", {one, pastLast, arrays.scalar(2147483648.5)}, "tooLarge",
+                     "input 3 (bin count) is 2147483648.5; at most 2147483647 bins are supported"});
+    cases.push_back({"B -1", {one, pastLast, arrays.scalar(-1.0)}, "badSize",
+                     "input 3 (bin count) is -1; expected a finite count, not negative"});
+    for (double count : {2147483647.5, 2147483647.9999998}) {
+        cases.push_back({"count just below 2^31", {one, arrays.dbl(1, 3, {0, count, 0}), five}, "tooFewElements",
+                         "input 2 (spread table) has 3 elements; value 1 lists bins up to column 2147483649 (counted "
+                         "from 1), which needs 2147483649"});
+    }
+    cases.push_back({"count 2^31", {one, arrays.dbl(1, 3, {0, 2147483648.0, 0}), five}, "badSize",
+                     "input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds "
+                     "2147483648" + countRule});
+    cases.push_back({"count -2^31 - 1", {one, arrays.dbl(1, 3, {0, -2147483649.0, 0}), five}, "badSize",
+                     "input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds "
+                     "-2147483649" + countRule});
+    expectWrittenRefusals(cases);
+}
+
+TEST(BinSpreadGateway, ValuesWithNoCountAreWrittenAlikeOnEveryPlatform)
+{
+    // NaN of either sign, Inf and -Inf read "NaN", "Inf" and "-Inf", not the
+    // C library's "nan", "-nan" or "inf": as the bin count, as a value's count
+    // in the table, and as a bin.
+    Arrays arrays;
+    const mxArray* one = arrays.dbl(1, 1, {1.0});
+    const mxArray* five = arrays.scalar(5);
+    const struct {
+        double value;
+        const char* text;
+    } values[] = {{kNaN, "NaN"}, {-kNaN, "NaN"}, {nanWithPayload(), "NaN"}, {kInf, "Inf"}, {-kInf, "-Inf"}};
+    std::vector<WrittenRefusal> cases;
+    for (const auto& v : values) {
+        const std::string text = v.text;
+        cases.push_back({"bin count", {one, arrays.dbl(1, 3, {0, 1, 0}), arrays.scalar(v.value)}, "badSize",
+                         "input 3 (bin count) is " + text + "; expected a finite count, not negative"});
+        cases.push_back({"a value's count", {one, arrays.dbl(1, 3, {0, v.value, 0}), five}, "badSize",
+                         "input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds " +
+                             text + "; a bin count must be finite and truncate to a 32-bit integer (-2147483648 to "
+                                    "2147483647)"});
+        cases.push_back({"a bin", {one, arrays.dbl(1, 3, {0, 1, v.value}), five}, "outOfRange",
+                         "input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds " + text +
+                             "; bins are offsets from 0 to 4"});
+        cases.push_back({"a bin with no bins", {one, arrays.dbl(1, 3, {0, 1, v.value}), arrays.scalar(0)},
+                         "outOfRange",
+                         "input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds " + text +
+                             "; input 3 asks for no bins, so no bin exists"});
+    }
+    expectWrittenRefusals(cases);
+}

@@ -109,3 +109,29 @@
 %!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 2^31 0; 0 1 1], 2)
 %!error id=mapmex:binSpread:badSize binSpread([4; 6], [0 -2^31-1 0; 0 1 1], 2)
 %!error id=mapmex:binSpread:outputNotSupported [t, u] = binSpread([4; 6], [0 1 0; 0 1 1], 2)
+
+%!test  # bin counts and a value's count either side of 2^31
+%! % B = 2147483647.5 truncates to 2147483647 and is accepted: a bin past the
+%! % last is then refused with the range 0 to 2147483646. 2^31 is refused.
+%! if (nthargout(2, @computer) > 2^32)  # where 2^31 - 1 doubles can be addressed
+%!   for b = [2147483647, 2147483647.5, 2147483647.9999998]
+%!     assert_refused(@() binSpread(1, [0 1 1e10], b), 'mapmex:binSpread:outOfRange', 'input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds 1e+10; bins are offsets from 0 to 2147483646');
+%!   end
+%! end
+%! assert_refused(@() binSpread(1, [0 1 1e10], 2^31), 'mapmex:binSpread:tooLarge', 'input 3 (bin count) is 2147483648; at most 2147483647 bins are supported');
+%! assert_refused(@() binSpread(1, [0 1 1e10], 2^31 + 0.5), 'mapmex:binSpread:tooLarge', 'input 3 (bin count) is 2147483648.5; at most 2147483647 bins are supported');
+%! % A count of 2147483647.5 is 2147483647 bins, more than a one-row table holds.
+%! for count = [2147483647.5, 2147483647.9999998]
+%!   assert_refused(@() binSpread(1, [0 count 0], 5), 'mapmex:binSpread:tooFewElements', 'input 2 (spread table) has 3 elements; value 1 lists bins up to column 2147483649 (counted from 1), which needs 2147483649');
+%! end
+%! assert_refused(@() binSpread(1, [0 2^31 0], 5), 'mapmex:binSpread:badSize', 'input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds 2147483648; a bin count must be finite');
+
+%!test  # NaN, Inf and -Inf are written so on every platform: bin count, a value's count, a bin
+%! cases = {NaN, 'NaN'; -NaN, 'NaN'; Inf, 'Inf'; -Inf, '-Inf'};
+%! for i = 1:rows(cases)
+%!   [x, text] = cases{i, :};
+%!   assert_refused(@() binSpread(1, [0 1 0], x), 'mapmex:binSpread:badSize', ['input 3 (bin count) is ' text '; expected a finite count, not negative']);
+%!   assert_refused(@() binSpread(1, [0 x 0], 5), 'mapmex:binSpread:badSize', ['input 2 (spread table) entry (1, 2), counted from 1, is the bin count of value 1 and holds ' text '; a bin count must be finite and truncate to a 32-bit integer (-2147483648 to 2147483647)']);
+%!   assert_refused(@() binSpread(1, [0 1 x], 5), 'mapmex:binSpread:outOfRange', ['input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds ' text '; bins are offsets from 0 to 4']);
+%!   assert_refused(@() binSpread(1, [0 1 x], 0), 'mapmex:binSpread:outOfRange', ['input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds ' text '; input 3 asks for no bins, so no bin exists']);
+%! end

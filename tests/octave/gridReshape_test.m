@@ -67,18 +67,6 @@
 %!test  # a source with pages is its elements in order
 %! assert(gridReshape(reshape(1:12, 2, 3, 2), [3 4]), reshape(1:12, 3, 4));
 
-%!function assert_refused(call, id, text)
-%!  % The call is refused with the identifier, and its message holds the text.
-%!  try
-%!    call();
-%!  catch err
-%!    assert(err.identifier, id);
-%!    assert(! isempty(strfind(err.message, text)), 'message "%s" lacks "%s"', err.message, text);
-%!    return;
-%!  end
-%!  error('the call was not refused (expected %s)', id);
-%!endfunction
-
 %!test  # a side of 2147483647.5 truncates to 2147483647 and is accepted; 2^31 is refused
 %! assert(size(gridReshape(zeros(1, 0), [0, 2147483647.5])), [0 2147483647]);
 %! assert(size(gridReshape([], [2147483647.5, 0])), [2147483647 0]);

@@ -89,18 +89,6 @@
 %!error id=mapmex:stackFlatten:outputNotSupported [v, w] = stackFlatten(1:12, [3 2; 2 2])
 %!error id=mapmex:stackFlatten:outputNotSupported [v, w] = stackFlatten()
 
-%!function assert_refused(call, id, text)
-%!  % The call is refused with the identifier, and its message holds the text.
-%!  try
-%!    call();
-%!  catch err
-%!    assert(err.identifier, id);
-%!    assert(! isempty(strfind(err.message, text)), 'message "%s" lacks "%s"', err.message, text);
-%!    return;
-%!  end
-%!  error('the call was not refused (expected %s)', id);
-%!endfunction
-
 %!test  # sizes below 2^31 truncate to a count and are accepted; 2^31 is refused
 %! assert(size(stackFlatten([], [2147483647.5 0])), [0 1]);
 %! assert(size(stackFlatten([], [0 2147483647.5])), [0 1]);
