@@ -625,3 +625,30 @@ TEST(WindowVarianceGateway, WidthsAroundZeroOnImagesWithInfinitiesAndNaNOnEveryP
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
+
+TEST(WindowVarianceGateway, EmptyImagesWithASideEitherSideOfTwoToTheThirtyOne)
+{
+    // An empty image holds no element yet claims its sides: 2147483647 rows
+    // or columns are a 32-bit count and give an empty map of that shape;
+    // 2^31 is none, and is refused before anything exists.
+    Arrays arrays;
+    const mxArray* width = arrays.scalar(3.0);
+    for (const auto& shape : {std::pair<std::size_t, std::size_t>{2147483647, 0}, {0, 2147483647}}) {
+        Call call(mexFunction, 1, {arrays.dbl(shape.first, shape.second), width});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_EQ(shape.first, mxGetM(call.output(0)));
+        EXPECT_EQ(shape.second, mxGetN(call.output(0)));
+    }
+    const struct {
+        std::size_t rows, columns;
+        const char* message;
+    } refused[] = {
+        {2147483648u, 0, "input 1 (image) is 2147483648x0; rows and columns must each be at most 2147483647"},
+        {0, 2147483648u, "input 1 (image) is 0x2147483648; rows and columns must each be at most 2147483647"},
+    };
+    for (const auto& r : refused) {
+        const std::vector<const mxArray*> inputs = {arrays.dbl(r.rows, r.columns), width};
+        EXPECT_TRUE(refusedWith(mexFunction, 1, inputs, "mapmex:windowVariance:tooLarge")) << r.message;
+        EXPECT_EQ(r.message, standaloneCall(mexFunction, 1, inputs).message);
+    }
+}

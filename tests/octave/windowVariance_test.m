@@ -85,6 +85,12 @@
 %! assert_same_bits(windowVariance([1 Inf; 2 3], -1), [0 NaN; 0 0]);
 %! assert_same_bits(windowVariance([1 Inf; 2 3], -0), [0 NaN; 0 0]);
 
+%!test  # an empty image may have 2147483647 rows or columns, not 2^31
+%! assert(size(windowVariance(zeros(2147483647, 0), 3)), [2147483647 0]);
+%! assert(size(windowVariance(zeros(0, 2147483647), 3)), [0 2147483647]);
+%! assert_refused(@() windowVariance(zeros(2^31, 0), 3), 'mapmex:windowVariance:tooLarge', 'input 1 (image) is 2147483648x0; rows and columns must each be at most 2147483647');
+%! assert_refused(@() windowVariance(zeros(0, 2^31), 3), 'mapmex:windowVariance:tooLarge', 'input 1 (image) is 0x2147483648; rows and columns must each be at most 2147483647');
+
 %!test  # h < 0: all zeros whatever the image holds
 %! A = [NaN, Inf; -3, 1e300];
 %! assert_bits(windowVariance(A, -2), zeros(2));
