@@ -446,12 +446,14 @@ TEST(StackFlattenGateway, SizesEitherSideOfTwoToTheThirtyOne)
 {
     // A size below 2^31 truncates to a 32-bit count and is accepted, however
     // close it comes (2147483647.5, 2147483647.9999998); 2^31 is refused.
-    // Maps with no elements keep the results empty.
+    // At the other end -0 is a size, not a negative one. Maps with no
+    // elements keep the results empty.
     expectSizeEdges({
         {"slot rows 2147483647.5", {{2147483647.5, 0}}, 0, nullptr, ""},
         {"slot columns 2147483647.5", {{0, 2147483647.5}}, 0, nullptr, ""},
         {"map rows just below 2^31", {{2147483647.5, 0}, {2147483647.9999998, 0}}, 0, nullptr, ""},
         {"map columns 2147483647", {{0, 2147483647.5}, {0, 2147483647}}, 0, nullptr, ""},
+        {"-0 is not negative", {{-0.0, 2147483647.5}, {0, -0.0}}, 0, nullptr, ""},
         {"slot rows 2^31", {{2147483648.0, 0}}, -1, "tooLarge",
          "input 2 (size table) entry (1, 1), counted from 1, is 2147483648; sizes must be below 2147483648"},
         {"slot columns 2^31", {{0, 2147483648.0}}, -1, "tooLarge",
