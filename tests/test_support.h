@@ -1,8 +1,9 @@
-// Helpers shared by the C++ tests: bit-pattern comparison, building inputs for
-// the standalone host, and reading its outputs.
+// Helpers shared by the C++ tests: bit-pattern comparison, the paths to run,
+// building inputs for the standalone host, and reading its outputs.
 #ifndef MAPMEX_TEST_SUPPORT_H
 #define MAPMEX_TEST_SUPPORT_H
 
+#include "simd.h"
 #include "standalone_mex.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,31 @@ template <typename T>
                                              << actual.size();
     }
     return sameBits(expected.data(), actual.data(), expected.size());
+}
+
+// The paths this build has code for and this CPU runs, narrowest first: the
+// plain path, then the fast paths a test compares with it.
+inline std::vector<mapmex::SimdPath> runnablePaths()
+{
+    std::vector<mapmex::SimdPath> paths;
+    for (mapmex::SimdPath path : mapmex::kCompiledPaths) {
+        if (mapmex::simdPathSupported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+// The same without the plain path.
+inline std::vector<mapmex::SimdPath> runnableFastPaths()
+{
+    std::vector<mapmex::SimdPath> paths;
+    for (mapmex::SimdPath path : runnablePaths()) {
+        if (path != mapmex::kPlainPath) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
 }
 
 // Uniform values in [low, high) from a fixed seed, so failures repeat.
