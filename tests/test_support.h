@@ -3,6 +3,7 @@
 #ifndef MAPMEX_TEST_SUPPORT_H
 #define MAPMEX_TEST_SUPPORT_H
 
+#include "random_values.h"
 #include "simd.h"
 #include "standalone_mex.h"
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -121,18 +121,6 @@ inline std::vector<mapmex::SimdPath> runnableFastPaths()
         }
     }
     return paths;
-}
-
-// Uniform values in [low, high) from a fixed seed, so failures repeat.
-inline std::vector<double> randomValues(std::size_t count, uint32_t seed, double low = -1000.0, double high = 1000.0)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> distribution(low, high);
-    std::vector<double> values(count);
-    for (double& value : values) {
-        value = distribution(generator);
-    }
-    return values;
 }
 
 inline std::vector<double> dataOf(const mxArray* array)
