@@ -2,14 +2,10 @@
 #include "simd.h"
 #include "test_support.h"
 #include "binSpread_kernels.h"
+#include "binSpread_seams.h"
 
 #include <algorithm>
 #include <climits>
-
-namespace mapmex {
-bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B);
-void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
-}  // namespace mapmex
 
 using namespace mapmex;
 
