@@ -17,13 +17,14 @@
 #define MAPMEX_BENCH_SUPPORT_H
 
 #include "simd.h"
+// The random inputs, made as the tests make theirs.
+#include "../tests/random_values.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -107,17 +108,6 @@ inline void registerMemcpy(const std::string& kernel, const std::string& caseNam
         std::memcpy(to->data(), from->data(), from->size());
         benchmark::DoNotOptimize(to->data());
     });
-}
-
-inline std::vector<double> benchValues(std::size_t count, uint32_t seed = 1, double low = 0.0, double high = 1.0)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> distribution(low, high);
-    std::vector<double> values(count);
-    for (double& value : values) {
-        value = distribution(generator);
-    }
-    return values;
 }
 
 }  // namespace mapmex

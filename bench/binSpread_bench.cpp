@@ -42,10 +42,10 @@ void registerCase(const std::string& caseName, int binsPerValue)
 {
     const int K = kValues;
     const int width = 2 + binsPerValue;
-    const std::vector<double> values = benchValues(K, 5);
+    const std::vector<double> values = randomValues(K, 5, 0.0, 1.0);
     std::vector<double> table(static_cast<std::size_t>(K) * width, 0.0);
     for (int m = 0; m < binsPerValue; ++m) {
-        const std::vector<double> u = benchValues(K, 11 + m);
+        const std::vector<double> u = randomValues(K, 11 + m, 0.0, 1.0);
         for (int k = 0; k < K; ++k) {
             table[static_cast<std::size_t>(2 + m) * K + k] = std::floor(u[k] * kBins);
         }

@@ -33,8 +33,8 @@ void registerAll()
     const int n = 2048;
     const std::size_t pairs = static_cast<std::size_t>(n) * n;
     const std::size_t matrixBytes = pairs * sizeof(double);
-    auto values = std::make_shared<std::vector<double>>(benchValues(n, 1, 0.5, 2.0));
-    auto factors = std::make_shared<std::vector<double>>(benchValues(pairs, 2, -1.0, 1.0));
+    auto values = std::make_shared<std::vector<double>>(randomValues(n, 1, 0.5, 2.0));
+    auto factors = std::make_shared<std::vector<double>>(randomValues(pairs, 2, -1.0, 1.0));
     auto target = std::make_shared<std::vector<double>>(pairs, 0.0);
     for (int rule : {1, 2, 4}) {
         const std::string caseName = "n2048_rule" + std::to_string(rule);

@@ -19,7 +19,7 @@ namespace {
 constexpr int kSide = 2048;
 
 struct Buffers {
-    std::vector<double> image = benchValues(std::size_t(kSide) * kSide);
+    std::vector<double> image = randomValues(std::size_t(kSide) * kSide, 1, 0.0, 1.0);
     std::vector<float> full = std::vector<float>(std::size_t(kSide) * kSide);
     std::vector<float> mid = std::vector<float>(std::size_t(kSide) * (kSide / 2));
     std::vector<float> half = std::vector<float>(std::size_t(kSide / 2) * (kSide / 2));

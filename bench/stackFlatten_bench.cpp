@@ -17,7 +17,7 @@ void registerCase(const std::string& caseName, int K, int R, int C, int rows, in
         (*table)[K + k] = k == 0 ? C : columns;
     }
     const int N = packedLength(table->data(), K);
-    auto stack = std::make_shared<std::vector<double>>(benchValues(static_cast<std::size_t>(K) * R * C, 4));
+    auto stack = std::make_shared<std::vector<double>>(randomValues(static_cast<std::size_t>(K) * R * C, 4, 0.0, 1.0));
     auto result = std::make_shared<std::vector<double>>(N, 0.0);
     const std::size_t copied = static_cast<std::size_t>(N) * sizeof(double);
     registerPaths("packMaps", caseName, 2 * copied, [=](SimdPath path) {

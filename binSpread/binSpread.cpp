@@ -6,6 +6,9 @@
 #include "simd.h"
 #include "vec_targets.h"
 #include "binSpread_kernels.h"
+#if defined(MAPMEX_STANDALONE)
+#include "binSpread_seams.h"  // the tests' declarations, checked against the definitions below
+#endif
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,8 @@ function results = batch(images, processes)
 %BATCH Run the mapmex pipeline over many images, several processes at once.
 %   results = batch(images) runs the pipeline on every image of the cell
 %   array images (real double matrices, or names of image files, read with
-%   imread and scaled to gray values in [0, 1]) and returns a struct array
+%   imread, an RGB image as the mean of its channels, and scaled to gray
+%   values in [0, 1]) and returns a struct array
 %   with one element per image:
 %      levels    the pyramid: the image, then pyrHalve of each level until a
 %                side is under 11
@@ -16,13 +17,13 @@ function results = batch(images, processes)
 %   it is a plain loop in this process, and the parallel package is not
 %   needed. The mapmex modules are single-threaded and keep no state, so
 %   processes are how many images run at once; the results are the same,
-%   bit for bit, however many there are. The modules and this file must be
+%   bit for bit, however many there are. The modules and this folder must be
 %   on the path, which parcellfun hands to its processes; add examples/ at
 %   the end of the path (addpath(folder, '-end')), so that its demo.m does
 %   not hide Octave's own demo function.
 %
 %   r = batch(A), with A one matrix or one file name, runs the pipeline on
-%   that image alone.
+%   that image alone; the pipeline itself is batchPipeline, beside this file.
 %
 %   MATLAB has no parcellfun: run the loop with parfor instead,
 %      parfor i = 1:numel(images), results(i) = batch(images{i}); end
@@ -35,7 +36,7 @@ function results = batch(images, processes)
 %      [results.peaks]
 
   if isnumeric(images) || ischar(images)
-    results = pipeline(images);
+    results = batchPipeline(images);
     return;
   end
   if nargin < 2
@@ -50,21 +51,4 @@ function results = batch(images, processes)
     results = [parts{:}];
   end
   results = reshape(results, size(images));
-end
-
-function r = pipeline(A)
-  if ischar(A)
-    A = double(imread(A));
-    if ndims(A) == 3
-      A = mean(A, 3);
-    end
-    A = A / max(max(A(:)), 1);
-  end
-  levels = {A};
-  while min(size(levels{end})) >= 11
-    levels{end + 1} = pyrHalve(levels{end});
-  end
-  V = windowVariance(A, 5);
-  [m, n, s] = peakStats(V, max(V(:)) / 2);
-  r = struct('levels', {levels}, 'variance', V, 'peaks', [m, n, s]);
 end

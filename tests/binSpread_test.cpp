@@ -2,14 +2,10 @@
 #include "simd.h"
 #include "test_support.h"
 #include "binSpread_kernels.h"
+#include "binSpread_seams.h"
 
 #include <algorithm>
 #include <climits>
-
-namespace mapmex {
-bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B);
-void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
-}  // namespace mapmex
 
 using namespace mapmex;
 
@@ -312,18 +308,6 @@ TEST(BinSpreadGateway, RefusalsNameTheValueAndItsPlaceCountedFromOne)
 
 namespace {
 
-// Every path this build has and this CPU runs, the plain one first.
-std::vector<SimdPath> supportedPaths()
-{
-    std::vector<SimdPath> paths;
-    for (SimdPath path : kCompiledPaths) {
-        if (simdPathSupported(path)) {
-            paths.push_back(path);
-        }
-    }
-    return paths;
-}
-
 // How the counts of a random table are drawn.
 enum CountPattern {
     kCountsZeroToFour,  // 0..4, with fractions, negatives and non-finite counts among them
@@ -446,7 +430,7 @@ TEST(SpreadToBinsPaths, EveryPathGivesThePlainBits)
                                      kRunsOfCounts,     kOnesAndOneWide, kNoneAdd};
     const int binCounts[] = {1, 3, 256};
     uint32_t seed = 1;
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         for (int K : sizes) {
             for (CountPattern pattern : patterns) {
                 for (int B : binCounts) {
@@ -483,7 +467,7 @@ TEST(SpreadToBinsPaths, EveryPathAddsInValueOrder)
     // Sums whose rounding shows the order: for each of 40 values with one
     // bin, 1e16 then 1 twice (lost each time), so bin 0 ends at 0 only when
     // every share is added alone, in order, and the tail past the vectors too.
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         for (int K : {3, 8, 13, 40, 129, 300}) {
             std::vector<double> values(K, 1.0);
             std::vector<std::vector<double>> rows(K, std::vector<double>{0, 1, 0});
@@ -548,7 +532,7 @@ TEST(SpreadToBinsPaths, RunsInWhichEveryValueHasTheSameCount)
     // The fast paths add a run whose values share one count in code of its
     // own; every bin of every value must still get its share, in order.
     uint32_t seed = 7000;
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         for (int count : uniformCounts()) {
             for (int K : uniformLengths()) {
                 for (int B : {1, 5, 300}) {
@@ -570,7 +554,7 @@ TEST(BinSpreadGateway, RunsInWhichEveryValueHasTheSameCountOnEveryPath)
     // The same through the gateway, its path capped by MAPMEX_SIMD.
     Arrays arrays;
     uint32_t seed = 8000;
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         setEnvironment("MAPMEX_SIMD", simdPathName(path));
         ASSERT_EQ(path, bestSimdPath());
         for (int count : uniformCounts()) {
@@ -660,7 +644,7 @@ TEST(BinSpreadPaths, TheFastCheckAcceptsWhatTheScanAccepts)
     const CountPattern patterns[] = {kCountsZeroToFour, kOneEach, kFiveEach, kRunsOfCounts, kOnesAndOneWide,
                                      kNoneAdd};
     uint32_t seed = 900;
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         for (int K : sizes) {
             for (CountPattern pattern : patterns) {
                 const int B = 1 + static_cast<int>(++seed % 40);
@@ -706,7 +690,7 @@ TEST(BinSpreadPaths, ACountThatDoesNotTruncateIsRefusedOnEveryPath)
         valid[static_cast<std::size_t>(K) + k] = 1.0;
         valid[static_cast<std::size_t>(2) * K + k] = static_cast<double>(k % B);
     }
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         ASSERT_TRUE(sameVerdicts(path, valid, K, K, B, "valid"));
         for (int k = 0; k < K; ++k) {
             for (double count : badCounts) {
@@ -752,7 +736,7 @@ TEST(BinSpreadPaths, TheFirstFaultInRowOrderIsReportedOnEveryPath)
     }
     auto countOf = [&](int k) { return static_cast<int>(valid[static_cast<std::size_t>(K) + k]); };
     auto at = [&](int k, int j) { return static_cast<std::size_t>(2 + j) * K + k; };
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         ASSERT_TRUE(sameVerdicts(path, valid, K, K, B, "valid"));
         int planted = 0;
         for (int k : {0, 1, 7, 8, 12, 39, 40, 42}) {
@@ -801,7 +785,7 @@ TEST(BinSpreadPaths, WithNoBinsOnlyTablesThatReadNoBinAreAccepted)
     for (int k = 0; k < K; ++k) {
         table[static_cast<std::size_t>(K) + k] = belowOne[k % 7];
     }
-    for (SimdPath path : supportedPaths()) {
+    for (SimdPath path : runnablePaths()) {
         const std::string name = simdPathName(path);
         EXPECT_TRUE(sameVerdicts(path, table, K, K, 0, name + " no value reads a bin"));
         for (int k = 0; k < K; ++k) {

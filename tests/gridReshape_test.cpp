@@ -57,10 +57,7 @@ TEST(CopyToGridPaths, EveryPathCopiesTheLeadingElements)
         std::vector<double> source = randomValues(count + 8, static_cast<uint32_t>(count));
         source[1] = nanWithPayload(0x3C3C);
         source[2] = -0.0;
-        for (SimdPath path : kCompiledPaths) {
-            if (!simdPathSupported(path)) {
-                continue;
-            }
+        for (SimdPath path : runnablePaths()) {
             std::vector<double> destination(count + 4, -5555.0);
             copyToGridOnPath(path, source.data() + 1, shape.first, shape.second, destination.data() + 1);
             std::vector<double> expected(count + 4, -5555.0);

@@ -615,9 +615,6 @@ TEST(PairLinksGateway, RefusesATargetSharingDataWithWhatIsRead)
 
 namespace {
 
-// Every path this build has; the loops skip those this CPU does not run.
-const auto& kPaths = kCompiledPaths;
-
 // Random values of widely different magnitudes with specials at scattered
 // places, where a wrong lane, order or operation shows. NaNs (with payloads
 // and signs) and infinities only where asked for.
@@ -678,10 +675,7 @@ TEST(FillPairLinksPaths, EveryPathGivesThePlainBitsForEveryShapeAndRule)
                     std::vector<double> expected = target;
                     fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
                                         expected.data() + offset, rule);
-                    for (SimdPath path : kPaths) {
-                        if (!simdPathSupported(path)) {
-                            continue;
-                        }
+                    for (SimdPath path : runnablePaths()) {
                         std::vector<double> actual = target;
                         fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset,
                                             actual.data() + offset, rule);
@@ -704,10 +698,7 @@ TEST(FillPairLinksPaths, EveryPathUsesEachFactorBeforeOverwritingIt)
         const std::vector<double> factors = randomValues(static_cast<std::size_t>(n) * n, 500 + n, -9.0, 9.0);
         for (int rule = 1; rule <= 4; ++rule) {
             const std::vector<double> expected = referenceLinks(values, factors, rule);
-            for (SimdPath path : kPaths) {
-                if (!simdPathSupported(path)) {
-                    continue;
-                }
+            for (SimdPath path : runnablePaths()) {
                 std::vector<double> shared = factors;
                 fillPairLinksOnPath(path, values.data(), n, shared.data(), shared.data(), rule);
                 EXPECT_TRUE(sameBits(expected, shared)) << simdPathName(path) << " n " << n << " rule " << rule;
@@ -730,10 +721,7 @@ TEST(FillPairLinksPaths, LargeTargetsGiveThePlainBits)
             std::vector<double> expected(pairs + 2, -7.25);
             fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
                                 expected.data() + offset, rule);
-            for (SimdPath path : kPaths) {
-                if (path == kPlainPath || !simdPathSupported(path)) {
-                    continue;
-                }
+            for (SimdPath path : runnableFastPaths()) {
                 std::vector<double> actual(pairs + 2, -7.25);
                 fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset, actual.data() + offset,
                                     rule);
@@ -784,10 +772,7 @@ TEST(FillPairLinksPaths, TargetsOnBothSidesOfTheStreamingSizeGiveThePlainBits)
             std::vector<double> expected(pairs + 2, -7.25);
             fillPairLinksOnPath(kPlainPath, values.data() + offset, n, factors.data() + offset,
                                 expected.data() + offset, rule);
-            for (SimdPath path : kCompiledPaths) {
-                if (path == kPlainPath || !simdPathSupported(path)) {
-                    continue;
-                }
+            for (SimdPath path : runnableFastPaths()) {
                 std::vector<double> actual(pairs + 2, -7.25);
                 fillPairLinksOnPath(path, values.data() + offset, n, factors.data() + offset, actual.data() + offset,
                                     rule);

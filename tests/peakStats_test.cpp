@@ -329,9 +329,6 @@ TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
 
 namespace {
 
-// Every path this build has; the loops skip those this CPU does not run.
-const auto& kAllPaths = kCompiledPaths;
-
 // One path's count and sum, with the map one element past the start of a
 // larger buffer so that no vector load is aligned.
 Stats pathStats(SimdPath path, const std::vector<double>& a, int M, int N, double t)
@@ -382,14 +379,12 @@ TEST(GetLocalMaximaPaths, EveryPathGivesThePlainCountAndSumOnAwkwardMaps)
                 const Stats expected = referenceStats(a, M, N, t);
                 ASSERT_EQ(expected.count, plain.count) << M << "x" << N << " t " << t;
                 ASSERT_EQ(bitsOf(expected.sum), bitsOf(plain.sum)) << M << "x" << N << " t " << t;
-                for (SimdPath path : kAllPaths) {
-                    if (simdPathSupported(path)) {
-                        const Stats fast = pathStats(path, a, M, N, t);
-                        EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N << " t " << t;
-                        EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum))
-                            << simdPathName(path) << " " << M << "x" << N << " t " << t << ": " << plain.sum
-                            << " vs " << fast.sum;
-                    }
+                for (SimdPath path : runnablePaths()) {
+                    const Stats fast = pathStats(path, a, M, N, t);
+                    EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N << " t " << t;
+                    EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum))
+                        << simdPathName(path) << " " << M << "x" << N << " t " << t << ": " << plain.sum
+                        << " vs " << fast.sum;
                 }
             }
         }
@@ -412,12 +407,10 @@ TEST(GetLocalMaximaPaths, EveryPathAddsInRowOrderOnLargeRandomMaps)
         }
         const Stats plain = pathStats(kPlainPath, a, c.M, c.N, c.t);
         ASSERT_GT(plain.count, 100);
-        for (SimdPath path : kAllPaths) {
-            if (simdPathSupported(path)) {
-                const Stats fast = pathStats(path, a, c.M, c.N, c.t);
-                EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N;
-                EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << c.M << "x" << c.N;
-            }
+        for (SimdPath path : runnablePaths()) {
+            const Stats fast = pathStats(path, a, c.M, c.N, c.t);
+            EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N;
+            EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << c.M << "x" << c.N;
         }
     }
 }
@@ -469,12 +462,10 @@ TEST(GetLocalMaximaPaths, EveryPathHandlesRowsWithMorePeaksThanTheirListsHold)
         }
         ASSERT_EQ(referenceStats(a, c.M, c.N, 0.5).count, plain.count) << c.M << "x" << c.N;
         ASSERT_GT(plain.count, 450) << c.M << "x" << c.N;
-        for (SimdPath path : kAllPaths) {
-            if (simdPathSupported(path)) {
-                const Stats fast = pathStats(path, a, c.M, c.N, 0.5);
-                EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N;
-                EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << c.M << "x" << c.N;
-            }
+        for (SimdPath path : runnablePaths()) {
+            const Stats fast = pathStats(path, a, c.M, c.N, 0.5);
+            EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N;
+            EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << c.M << "x" << c.N;
         }
     }
 }
@@ -482,10 +473,7 @@ TEST(GetLocalMaximaPaths, EveryPathHandlesRowsWithMorePeaksThanTheirListsHold)
 TEST(GetLocalMaximaPaths, EveryPathReadsNothingOfMapsWithoutAnInterior)
 {
     const std::pair<int, int> shapes[] = {{0, 0}, {0, 5}, {5, 0}, {2, 40}, {40, 2}, {1, 1}};
-    for (SimdPath path : kAllPaths) {
-        if (!simdPathSupported(path)) {
-            continue;
-        }
+    for (SimdPath path : runnablePaths()) {
         for (const auto& shape : shapes) {
             int count = 7;
             double sum = 7.0;
@@ -510,12 +498,10 @@ TEST(GetLocalMaximaPaths, EveryPathGivesThePlainResultOnBothSidesOfTheBandAndLis
             const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M * 31 + N, 1e17);
             const Stats plain = pathStats(kPlainPath, a, M, N, -2.0);
             ASSERT_EQ(bitsOf(referenceStats(a, M, N, -2.0).sum), bitsOf(plain.sum)) << M << "x" << N;
-            for (SimdPath path : kAllPaths) {
-                if (simdPathSupported(path)) {
-                    const Stats fast = pathStats(path, a, M, N, -2.0);
-                    EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
-                    EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
-                }
+            for (SimdPath path : runnablePaths()) {
+                const Stats fast = pathStats(path, a, M, N, -2.0);
+                EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
+                EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
             }
         }
     }
@@ -535,12 +521,10 @@ TEST(GetLocalMaximaPaths, EveryPathGivesThePlainResultOnBothSidesOfTheBandAndLis
             }
             const Stats plain = pathStats(kPlainPath, a, M, N, 0.5);
             ASSERT_EQ(peaksPerRow * interior, plain.count) << M << "x" << N;
-            for (SimdPath path : kAllPaths) {
-                if (simdPathSupported(path)) {
-                    const Stats fast = pathStats(path, a, M, N, 0.5);
-                    EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
-                    EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
-                }
+            for (SimdPath path : runnablePaths()) {
+                const Stats fast = pathStats(path, a, M, N, 0.5);
+                EXPECT_EQ(plain.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
+                EXPECT_EQ(bitsOf(plain.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
             }
         }
     }

@@ -485,17 +485,6 @@ TEST(PyrHalveGateway, WorkingBlocksBeyondTheAddressSpaceAreRefused)
 
 namespace {
 
-std::vector<SimdPath> fastPaths()
-{
-    std::vector<SimdPath> paths;
-    for (SimdPath path : kCompiledPaths) {
-        if (path != kPlainPath && simdPathSupported(path)) {
-            paths.push_back(path);
-        }
-    }
-    return paths;
-}
-
 // Random floats with the awkward values sprinkled in: NaN, infinities, -0,
 // values whose pair sums overflow, and subnormals.
 std::vector<float> awkwardFloats(std::size_t count, uint32_t seed)
@@ -517,7 +506,7 @@ TEST(PyrHalvePaths, FilterPassesMatchThePlainPathBitForBit)
     // Sizes around and below the vector widths, both parities; an offset of
     // one element makes every load misaligned.
     const int sides[] = {2, 3, 4, 5, 6, 7, 8, 11, 15, 16, 17, 31, 32, 33, 34, 35, 47, 64, 67};
-    for (SimdPath path : fastPaths()) {
+    for (SimdPath path : runnableFastPaths()) {
         for (int width : sides) {
             for (int height : sides) {
                 for (int offset : {0, 1}) {
@@ -548,7 +537,7 @@ TEST(PyrHalvePaths, ConversionsMatchThePlainPathBitForBit)
     for (std::size_t i = 0; i < doubles.size(); i += 5) {
         doubles[i] = specials[(i / 5) % 8];
     }
-    for (SimdPath path : fastPaths()) {
+    for (SimdPath path : runnableFastPaths()) {
         for (int count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 300}) {
             for (int offset : {0, 1}) {
                 std::vector<float> plain(count + 1, 5.0f), fast(count + 1, 5.0f);
@@ -581,7 +570,7 @@ static std::vector<double> separatePlainPasses(const std::vector<double>& image,
 
 TEST(PyrHalvePaths, OneSweepGivesTheResultOfTheSeparatePasses)
 {
-    std::vector<SimdPath> paths = fastPaths();
+    std::vector<SimdPath> paths = runnableFastPaths();
     paths.insert(paths.begin(), kPlainPath);
     // Widths below, at and above the ring of converted columns, odd and even.
     const int ring = kSweepRingColumns;
@@ -628,7 +617,7 @@ std::pair<int, int> shapeAtStreamingSize(bool over, bool oddRows, bool oddColumn
 
 TEST(PyrHalvePaths, ResultsOnBothSidesOfTheStreamingSizeHaveTheSameBits)
 {
-    std::vector<SimdPath> paths = fastPaths();
+    std::vector<SimdPath> paths = runnableFastPaths();
     paths.insert(paths.begin(), kPlainPath);
     const struct {
         bool over;
@@ -741,7 +730,7 @@ TEST(PyrHalvePaths, InteriorOutputsAddTheirTermsInTheRuleOrderInEveryLane)
                                                             line[5], 0, 0})[2]));
         ASSERT_NE(bitsOf(w.expected), bitsOf(w.regrouped));
     }
-    std::vector<SimdPath> paths = fastPaths();
+    std::vector<SimdPath> paths = runnableFastPaths();
     paths.insert(paths.begin(), kPlainPath);
     const int count = static_cast<int>(windows.size());
     for (SimdPath path : paths) {
@@ -795,7 +784,7 @@ TEST(PyrHalvePaths, TheSweepsInteriorStepAddsInTheRuleOrder)
     // pass then carries any difference into the result.
     const std::vector<TieWindow> windows = interiorTieWindows();
     const int count = static_cast<int>(windows.size());
-    std::vector<SimdPath> paths = fastPaths();
+    std::vector<SimdPath> paths = runnableFastPaths();
     paths.insert(paths.begin(), kPlainPath);
     for (int N : {kSweepRingColumns + 8, kSweepRingColumns + 9}) {
         for (int M : {11, 37}) {

@@ -185,9 +185,6 @@ TEST(PackMaps, RandomStacksFollowThePlainLoop)
 
 namespace {
 
-// Every path this build has; the loops skip those this CPU does not run.
-const auto& kPaths = kCompiledPaths;
-
 // Runs packMaps on a path with the stack and the result starting `offset`
 // elements into their buffers; the result buffer carries sentinels past N.
 std::vector<double> packedOnPath(SimdPath path, const std::vector<double>& stack, const std::vector<double>& table,
@@ -241,11 +238,9 @@ TEST(PackMapsPaths, EveryPathGivesThePlainResultForEveryStack)
         stack[stack.size() / 2] = -0.0;
         for (int offset : {0, 1}) {
             const std::vector<double> expected = packedOnPath(kPlainPath, stack, table, K, offset);
-            for (SimdPath path : kPaths) {
-                if (simdPathSupported(path)) {
-                    EXPECT_TRUE(sameBits(expected, packedOnPath(path, stack, table, K, offset)))
-                        << simdPathName(path) << ", " << c.what << ", offset " << offset;
-                }
+            for (SimdPath path : runnablePaths()) {
+                EXPECT_TRUE(sameBits(expected, packedOnPath(path, stack, table, K, offset)))
+                    << simdPathName(path) << ", " << c.what << ", offset " << offset;
             }
         }
     }
@@ -269,11 +264,9 @@ TEST(PackMapsPaths, EveryPathGivesThePlainResultForRandomStacks)
         const std::vector<double> stack = randomValues(static_cast<std::size_t>(K) * R * C, 900 + trial);
         const int offset = trial % 2;
         const std::vector<double> expected = packedOnPath(kPlainPath, stack, table, K, offset);
-        for (SimdPath path : kPaths) {
-            if (simdPathSupported(path)) {
-                EXPECT_TRUE(sameBits(expected, packedOnPath(path, stack, table, K, offset)))
-                    << simdPathName(path) << ", trial " << trial;
-            }
+        for (SimdPath path : runnablePaths()) {
+            EXPECT_TRUE(sameBits(expected, packedOnPath(path, stack, table, K, offset)))
+                << simdPathName(path) << ", trial " << trial;
         }
     }
 }

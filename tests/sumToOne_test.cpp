@@ -270,9 +270,6 @@ TEST(SumToOneGateway, OneOutputReturnsAScaledCopyAndLeavesTheInput)
 
 namespace {
 
-// Every path this build has; the loops skip those this CPU does not run.
-const auto& kPaths = kCompiledPaths;
-
 // Columns whose sums depend on the order of addition (random signs and
 // magnitudes from 2^-30 to 2^30), with specials placed in some of them. With
 // `manySpecials` false a column holds at most one special, so no addition
@@ -339,10 +336,7 @@ TEST(ScaleToUnitSumPaths, EveryPathGivesThePlainBitsForEveryShape)
                 std::copy(a.begin(), a.end(), buffer.begin() + offset);
                 std::vector<double> expected = buffer;
                 scaleToUnitSumOnPath(kPlainPath, expected.data() + offset, M, N);
-                for (SimdPath path : kPaths) {
-                    if (!simdPathSupported(path)) {
-                        continue;
-                    }
+                for (SimdPath path : runnablePaths()) {
                     std::vector<double> actual = buffer;
                     scaleToUnitSumOnPath(path, actual.data() + offset, M, N);
                     EXPECT_TRUE(manySpecials ? sameBitsAnyNaN(expected, actual) : sameBits(expected, actual))
@@ -362,10 +356,7 @@ TEST(ScaleToUnitSumPaths, EveryPathSumsInRowOrderAndDivides)
     const std::vector<double> orderColumn = {0.1, 0.2, 0.3};
     const std::vector<double> orderScaled = {0.1 / s, 0.2 / s, 0.3 / s};
     const std::vector<double> cancelColumn = {1.0, 1.0, 1e16, -1e16};  // sums to 2 in row order only
-    for (SimdPath path : kPaths) {
-        if (!simdPathSupported(path)) {
-            continue;
-        }
+    for (SimdPath path : runnablePaths()) {
         std::vector<double> a;
         std::vector<double> expected;
         for (int c = 0; c < 9; ++c) {

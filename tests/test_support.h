@@ -1,8 +1,10 @@
-// Helpers shared by the C++ tests: bit-pattern comparison, building inputs for
-// the standalone host, and reading its outputs.
+// Helpers shared by the C++ tests: bit-pattern comparison, the paths to run,
+// building inputs for the standalone host, and reading its outputs.
 #ifndef MAPMEX_TEST_SUPPORT_H
 #define MAPMEX_TEST_SUPPORT_H
 
+#include "random_values.h"
+#include "simd.h"
 #include "standalone_mex.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -97,16 +98,29 @@ template <typename T>
     return sameBits(expected.data(), actual.data(), expected.size());
 }
 
-// Uniform values in [low, high) from a fixed seed, so failures repeat.
-inline std::vector<double> randomValues(std::size_t count, uint32_t seed, double low = -1000.0, double high = 1000.0)
+// The paths this build has code for and this CPU runs, narrowest first: the
+// plain path, then the fast paths a test compares with it.
+inline std::vector<mapmex::SimdPath> runnablePaths()
 {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> distribution(low, high);
-    std::vector<double> values(count);
-    for (double& value : values) {
-        value = distribution(generator);
+    std::vector<mapmex::SimdPath> paths;
+    for (mapmex::SimdPath path : mapmex::kCompiledPaths) {
+        if (mapmex::simdPathSupported(path)) {
+            paths.push_back(path);
+        }
     }
-    return values;
+    return paths;
+}
+
+// The same without the plain path.
+inline std::vector<mapmex::SimdPath> runnableFastPaths()
+{
+    std::vector<mapmex::SimdPath> paths;
+    for (mapmex::SimdPath path : runnablePaths()) {
+        if (path != mapmex::kPlainPath) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
 }
 
 inline std::vector<double> dataOf(const mxArray* array)

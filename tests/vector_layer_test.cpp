@@ -4,8 +4,10 @@
 // conversions, the int32 limits, and partial loads and stores of every length
 // next to memory that faults when touched.
 //
-// The per-target part below is written once over the layer and read once per
-// target, as a module's vector section is (see vec_targets.h).
+// The per-target part at the end is written once over the layer and read once
+// per target, as a module's vector section is (see vec_targets.h); each
+// operation it wraps has one table of its targets, which the tests index by
+// path.
 #if !defined(MAPMEX_VEC_TARGET)
 #include "test_support.h"
 #include "vec_targets.h"
@@ -32,44 +34,6 @@ namespace {
 enum BinaryOp { kAdd, kSub, kMul, kDiv };
 enum CompareOp { kEq, kLt, kLe, kIsNaN, kLeBothWays };
 
-// One target's layer, each entry working on one vector of `lanes` elements.
-struct LayerOps {
-    int lanes;
-    void (*binary)(BinaryOp op, const double* a, const double* b, double* out);
-    void (*absolute)(const double* a, double* out);
-    void (*mulThenAdd)(const double* a, const double* b, const double* c, double* out);
-    // select(compare(a, b), a, b)
-    void (*compareSelect)(CompareOp op, const double* a, const double* b, double* out);
-    // select(firstN(count), 1.0, -1.0)
-    void (*firstLanes)(std::ptrdiff_t count, double* out);
-    void (*loadPart)(const double* p, std::ptrdiff_t count, double* out);   // store(out, loadN(p, count))
-    void (*storePart)(const double* in, double* p, std::ptrdiff_t count);   // storeN(p, load(in), count)
-    void (*loadPartF)(const float* p, std::ptrdiff_t count, float* out);
-    void (*storePartF)(const float* in, float* p, std::ptrdiff_t count);
-    void (*loadPartI)(const int32_t* p, std::ptrdiff_t count, int32_t* out);
-    void (*storePartI)(const int32_t* in, int32_t* p, std::ptrdiff_t count);
-    void (*narrow)(const double* a, float* out);           // toFloat
-    void (*widen)(const float* a, double* out);            // toDouble of floats
-    void (*truncate)(const double* a, int32_t* out);       // truncToI32
-    void (*widenInt)(const int32_t* a, double* out);       // toDouble of int32
-    void (*lookupLanes)(const double* table, const int* lanes, double* out);
-    void (*lookupLanes2)(const double* a, const double* b, const int* lanes, double* out);
-    // lookup(table, indexesPlusOne(indexes(lanes), lt(a, b)))
-    void (*lookupStepped)(const double* table, const int* lanes, const double* a, const double* b, double* out);
-    void (*transposeSquare)(double* square);               // lanes x lanes, row after row
-    void (*streamed)(const double* in, double* alignedOut);
-    // selectL(gtL(a, b), addL(a, b), maskedSubL(gtL(b, a), a, subL(b, a))), stored
-    void (*counters)(const int64_t* a, const int64_t* b, int64_t* out);
-    // minI, maxI of a and b stored; extremes[0 .. 1] smallestI, largestI of a;
-    // broadcast set1I(x)
-    void (*int32Lanes)(const int32_t* a, const int32_t* b, int32_t* least, int32_t* most, int32_t* extremes);
-    void (*broadcastI)(int32_t x, int32_t* out);
-    void (*maskedLoad)(const int32_t* a, const int32_t* b, const double* p, double* out);  // loadMasked(p, gtI(a, b))
-    void (*addFloats)(const float* a, const float* b, float* out);  // addF
-    void (*evenOdd)(const float* p, float* even, float* odd);       // loadEvenOddF of 2 * lanes floats
-    void (*storePair)(const float* low, const float* high, float* p);  // storeF2(p, loadF(low), loadF(high))
-};
-
 }  // namespace
 
 #if defined(MAPMEX_VEC_FIRST_TARGET)
@@ -81,20 +45,95 @@ namespace {
 
 using mapmex::SimdPath;
 
-// The layer of every target this CPU runs, with its name.
+// One table per operation of the layer, indexed by SimdPath: the operation
+// as each target of this build compiles it (see the vector section at the
+// end), each entry working on one vector of the target's lanes.
+template <typename Signature>
+using PerTarget = Signature* const[];
+
+constexpr PerTarget<int()> kLanes = MAPMEX_VEC_TABLE(nullptr, lanesOp);
+// store(out, add/sub/mul/div(load(a), load(b)))
+constexpr PerTarget<void(BinaryOp op, const double* a, const double* b, double* out)> kBinary =
+    MAPMEX_VEC_TABLE(nullptr, binaryOp);
+constexpr PerTarget<void(const double* a, double* out)> kAbs = MAPMEX_VEC_TABLE(nullptr, absOp);
+// add(mul(a, b), c)
+constexpr PerTarget<void(const double* a, const double* b, const double* c, double* out)> kMulThenAdd =
+    MAPMEX_VEC_TABLE(nullptr, mulThenAddOp);
+// select(compare(a, b), a, b)
+constexpr PerTarget<void(CompareOp op, const double* a, const double* b, double* out)> kCompareSelect =
+    MAPMEX_VEC_TABLE(nullptr, compareSelectOp);
+// select(firstN(count), 1.0, -1.0)
+constexpr PerTarget<void(std::ptrdiff_t count, double* out)> kFirstLanes = MAPMEX_VEC_TABLE(nullptr, firstLanesOp);
+// maskBits of a compare of a and b, and of firstN(count)
+constexpr PerTarget<unsigned(CompareOp op, const double* a, const double* b)> kCompareBits =
+    MAPMEX_VEC_TABLE(nullptr, compareBitsOp);
+constexpr PerTarget<unsigned(std::ptrdiff_t count)> kFirstNBits = MAPMEX_VEC_TABLE(nullptr, firstNBitsOp);
+// maskBits(maskedLe(lt(m, zero()), a, b))
+constexpr PerTarget<unsigned(const double* a, const double* b, const double* m)> kMaskedLeBits =
+    MAPMEX_VEC_TABLE(nullptr, maskedLeBitsOp);
+// store(out, loadN(p, count)) and storeN(p, load(in), count); then the same
+// for floats and for int32
+constexpr PerTarget<void(const double* p, std::ptrdiff_t count, double* out)> kLoadN =
+    MAPMEX_VEC_TABLE(nullptr, loadNOp);
+constexpr PerTarget<void(const double* in, double* p, std::ptrdiff_t count)> kStoreN =
+    MAPMEX_VEC_TABLE(nullptr, storeNOp);
+constexpr PerTarget<void(const float* p, std::ptrdiff_t count, float* out)> kLoadNF =
+    MAPMEX_VEC_TABLE(nullptr, loadNFOp);
+constexpr PerTarget<void(const float* in, float* p, std::ptrdiff_t count)> kStoreNF =
+    MAPMEX_VEC_TABLE(nullptr, storeNFOp);
+constexpr PerTarget<void(const int32_t* p, std::ptrdiff_t count, int32_t* out)> kLoadNI =
+    MAPMEX_VEC_TABLE(nullptr, loadNIOp);
+constexpr PerTarget<void(const int32_t* in, int32_t* p, std::ptrdiff_t count)> kStoreNI =
+    MAPMEX_VEC_TABLE(nullptr, storeNIOp);
+// loadMasked(p, gtI(a, b))
+constexpr PerTarget<void(const int32_t* a, const int32_t* b, const double* p, double* out)> kLoadMasked =
+    MAPMEX_VEC_TABLE(nullptr, loadMaskedOp);
+// loadEvenOddF of 2 * lanes floats, and storeF2(p, loadF(low), loadF(high))
+constexpr PerTarget<void(const float* p, float* even, float* odd)> kLoadEvenOddF =
+    MAPMEX_VEC_TABLE(nullptr, loadEvenOddFOp);
+constexpr PerTarget<void(const float* low, const float* high, float* p)> kStoreF2 =
+    MAPMEX_VEC_TABLE(nullptr, storeF2Op);
+// stream(alignedOut, load(in)), then streamFence()
+constexpr PerTarget<void(const double* in, double* alignedOut)> kStream = MAPMEX_VEC_TABLE(nullptr, streamOp);
+// toFloat, toDouble of floats, truncToI32, toDouble of int32
+constexpr PerTarget<void(const double* a, float* out)> kToFloat = MAPMEX_VEC_TABLE(nullptr, toFloatOp);
+constexpr PerTarget<void(const float* a, double* out)> kToDoubleF = MAPMEX_VEC_TABLE(nullptr, toDoubleFOp);
+constexpr PerTarget<void(const double* a, int32_t* out)> kTruncToI32 = MAPMEX_VEC_TABLE(nullptr, truncToI32Op);
+constexpr PerTarget<void(const int32_t* a, double* out)> kToDoubleI = MAPMEX_VEC_TABLE(nullptr, toDoubleIOp);
+// lookup(table, indexes(lanes)); lookup2 of two vectors; and
+// lookup(table, indexesPlusOne(indexes(lanes), lt(a, b)))
+constexpr PerTarget<void(const double* table, const int* lanes, double* out)> kLookup =
+    MAPMEX_VEC_TABLE(nullptr, lookupOp);
+constexpr PerTarget<void(const double* a, const double* b, const int* lanes, double* out)> kLookup2 =
+    MAPMEX_VEC_TABLE(nullptr, lookup2Op);
+constexpr PerTarget<void(const double* table, const int* lanes, const double* a, const double* b, double* out)>
+    kLookupStepped = MAPMEX_VEC_TABLE(nullptr, lookupSteppedOp);
+// transpose of lanes x lanes doubles, row after row
+constexpr PerTarget<void(double* square)> kTranspose = MAPMEX_VEC_TABLE(nullptr, transposeOp);
+// selectL(gtL(a, b), addL(a, b), maskedSubL(gtL(b, a), a, subL(b, a))), stored
+constexpr PerTarget<void(const int64_t* a, const int64_t* b, int64_t* out)> kCounters =
+    MAPMEX_VEC_TABLE(nullptr, countersOp);
+// minI, maxI of a and b stored; extremes[0 .. 1] smallestI, largestI of a
+constexpr PerTarget<void(const int32_t* a, const int32_t* b, int32_t* least, int32_t* most, int32_t* extremes)>
+    kInt32Lanes = MAPMEX_VEC_TABLE(nullptr, int32LanesOp);
+// set1I(x), stored
+constexpr PerTarget<void(int32_t x, int32_t* out)> kSet1I = MAPMEX_VEC_TABLE(nullptr, set1IOp);
+// addF(loadF(a), loadF(b)), stored
+constexpr PerTarget<void(const float* a, const float* b, float* out)> kAddF = MAPMEX_VEC_TABLE(nullptr, addFOp);
+
+// A target of this build that this CPU runs: its path, name and width.
 struct Target {
     SimdPath path;
-    LayerOps ops;
+    const char* name;
+    int lanes;
 };
 
 std::vector<Target> targetsToTest()
 {
-    using OpsOf = LayerOps (*)();
-    static constexpr OpsOf kOps[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, layerOps);
     std::vector<Target> targets;
-    for (SimdPath path : mapmex::kCompiledPaths) {
-        if (path != mapmex::kPlainPath && mapmex::simdPathSupported(path) && kOps[path] != nullptr) {
-            targets.push_back({path, kOps[path]()});
+    for (SimdPath path : runnableFastPaths()) {
+        if (kLanes[path] != nullptr) {
+            targets.push_back({path, mapmex::simdPathName(path), kLanes[path]()});
         }
     }
     return targets;
@@ -202,19 +241,19 @@ void forEveryPair(int lanes, Check check)
 TEST(VectorLayer, ArithmeticRoundsAsTheScalarOperationInEveryLane)
 {
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (BinaryOp op : {kAdd, kSub, kMul, kDiv}) {
             forEveryPair(lanes, [&](const double* a, const double* b) {
                 double out[kMaxLanes];
-                target.ops.binary(op, a, b, out);
+                kBinary[target.path](op, a, b, out);
                 for (int i = 0; i < lanes; ++i) {
                     const double expected = scalarBinary(op, a[i], b[i]);
                     if (std::isnan(a[i]) && std::isnan(b[i])) {
                         EXPECT_TRUE(isOneOfTheNaNs(out[i], a[i], b[i]))
-                            << mapmex::simdPathName(target.path) << " " << binaryName(op) << " lane " << i;
+                            << target.name << " " << binaryName(op) << " lane " << i;
                     } else {
                         EXPECT_EQ(bitsOf(expected), bitsOf(out[i]))
-                            << mapmex::simdPathName(target.path) << " " << binaryName(op) << "(" << a[i] << ", "
+                            << target.name << " " << binaryName(op) << "(" << a[i] << ", "
                             << b[i] << ") lane " << i;
                     }
                 }
@@ -226,13 +265,13 @@ TEST(VectorLayer, ArithmeticRoundsAsTheScalarOperationInEveryLane)
 TEST(VectorLayer, AbsClearsTheSignBitOnly)
 {
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         forEveryPair(lanes, [&](const double* a, const double*) {
             double out[kMaxLanes];
-            target.ops.absolute(a, out);
+            kAbs[target.path](a, out);
             for (int i = 0; i < lanes; ++i) {
                 EXPECT_EQ(bitsOf(a[i]) & ~(uint64_t(1) << 63), bitsOf(out[i]))
-                    << mapmex::simdPathName(target.path) << " lane " << i;
+                    << target.name << " lane " << i;
             }
         });
     }
@@ -243,22 +282,22 @@ TEST(VectorLayer, AMultiplyThenAddRoundsTwice)
     // (1 + 2^-30)^2 = 1 + 2^-29 + 2^-60: the product rounds to 1 + 2^-29, so
     // adding -(1 + 2^-29) gives 0; one fused rounding would give 2^-60.
     for (const Target& target : targetsToTest()) {
-        std::vector<double> a(target.ops.lanes, 1.0 + 0x1p-30);
-        std::vector<double> c(target.ops.lanes, -(1.0 + 0x1p-29));
-        std::vector<double> out(target.ops.lanes, 7.0);
-        target.ops.mulThenAdd(a.data(), a.data(), c.data(), out.data());
-        EXPECT_TRUE(sameBits(std::vector<double>(target.ops.lanes, 0.0), out)) << mapmex::simdPathName(target.path);
+        std::vector<double> a(target.lanes, 1.0 + 0x1p-30);
+        std::vector<double> c(target.lanes, -(1.0 + 0x1p-29));
+        std::vector<double> out(target.lanes, 7.0);
+        kMulThenAdd[target.path](a.data(), a.data(), c.data(), out.data());
+        EXPECT_TRUE(sameBits(std::vector<double>(target.lanes, 0.0), out)) << target.name;
     }
 }
 
 TEST(VectorLayer, ComparesAreOrderedAndSelectCopiesEveryBit)
 {
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (CompareOp op : {kEq, kLt, kLe, kIsNaN, kLeBothWays}) {
             forEveryPair(lanes, [&](const double* a, const double* b) {
                 double out[kMaxLanes];
-                target.ops.compareSelect(op, a, b, out);
+                kCompareSelect[target.path](op, a, b, out);
                 for (int i = 0; i < lanes; ++i) {
                     const double x = a[i], y = b[i];
                     const bool holds = op == kEq      ? x == y
@@ -267,7 +306,7 @@ TEST(VectorLayer, ComparesAreOrderedAndSelectCopiesEveryBit)
                                        : op == kIsNaN ? std::isnan(x)
                                                       : x <= y && y <= x;
                     EXPECT_EQ(bitsOf(holds ? x : y), bitsOf(out[i]))
-                        << mapmex::simdPathName(target.path) << " compare " << op << " (" << x << ", " << y
+                        << target.name << " compare " << op << " (" << x << ", " << y
                         << ") lane " << i;
                 }
             });
@@ -278,13 +317,13 @@ TEST(VectorLayer, ComparesAreOrderedAndSelectCopiesEveryBit)
 TEST(VectorLayer, FirstLanesCountsFromTheStart)
 {
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (std::ptrdiff_t count = -1; count <= lanes + 2; ++count) {
             double out[kMaxLanes];
-            target.ops.firstLanes(count, out);
+            kFirstLanes[target.path](count, out);
             for (int i = 0; i < lanes; ++i) {
                 EXPECT_EQ(i < count ? 1.0 : -1.0, out[i])
-                    << mapmex::simdPathName(target.path) << " count " << count << " lane " << i;
+                    << target.name << " count " << count << " lane " << i;
             }
         }
     }
@@ -339,8 +378,7 @@ private:
 template <typename T, typename Load, typename Store>
 void checkPartialAccess(const Target& target, const std::vector<T>& pattern, Load load, Store store)
 {
-    const int lanes = target.ops.lanes;
-    const char* name = mapmex::simdPathName(target.path);
+    const int lanes = target.lanes;
     GuardedPage guarded;
     ASSERT_NE(nullptr, guarded.page);
     T* const pageStart = reinterpret_cast<T*>(guarded.page);
@@ -357,7 +395,7 @@ void checkPartialAccess(const Target& target, const std::vector<T>& pattern, Loa
             load(at, count, out);
             for (int i = 0; i < lanes; ++i) {
                 EXPECT_TRUE(sameRepresentation(i < count ? pattern[i] : T(0), out[i]))
-                    << name << " load of " << count << " at element " << (at - pageStart) << ", lane " << i;
+                    << target.name << " load of " << count << " at element " << (at - pageStart) << ", lane " << i;
             }
             // Stores: exactly `count` elements change.
             std::fill(pageStart, pageStart + 4 * kMaxLanes, guard);
@@ -367,7 +405,7 @@ void checkPartialAccess(const Target& target, const std::vector<T>& pattern, Loa
                 for (T* const end = p + 2 * kMaxLanes * (p == pageStart ? 2 : 1); p < end; ++p) {
                     const bool written = p >= at && p < at + count;
                     EXPECT_TRUE(sameRepresentation(written ? pattern[p - at] : guard, *p))
-                        << name << " store of " << count << " at element " << (at - pageStart) << ", element "
+                        << target.name << " store of " << count << " at element " << (at - pageStart) << ", element "
                         << (p - pageStart);
                 }
             }
@@ -386,10 +424,9 @@ TEST(VectorLayer, PartialLoadsAndStoresTouchOnlyTheirElements)
         ints.push_back(i % 2 == 0 ? INT32_MIN + i : 1000 * i);
     }
     for (const Target& target : targetsToTest()) {
-        const LayerOps& ops = target.ops;
-        checkPartialAccess<double>(target, doubles, ops.loadPart, ops.storePart);
-        checkPartialAccess<float>(target, floats, ops.loadPartF, ops.storePartF);
-        checkPartialAccess<int32_t>(target, ints, ops.loadPartI, ops.storePartI);
+        checkPartialAccess<double>(target, doubles, kLoadN[target.path], kStoreN[target.path]);
+        checkPartialAccess<float>(target, floats, kLoadNF[target.path], kStoreNF[target.path]);
+        checkPartialAccess<int32_t>(target, ints, kLoadNI[target.path], kStoreNI[target.path]);
     }
 }
 
@@ -407,18 +444,18 @@ TEST(VectorLayer, DoublesNarrowToFloatsAsTheScalarConversion)
                                         bitsToDouble(0x7FF0000000000001ull), 0.1,
                                         std::numeric_limits<double>::denorm_min(), 16777217.0, 1e-40, -1e-45};
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (std::size_t start = 0; start < values.size(); start += lanes) {
             double in[kMaxLanes];
             for (int i = 0; i < lanes; ++i) {
                 in[i] = start + i < values.size() ? values[start + i] : 2.0;
             }
             float out[kMaxLanes];
-            target.ops.narrow(in, out);
+            kToFloat[target.path](in, out);
             for (int i = 0; i < lanes; ++i) {
                 const float expected = static_cast<float>(in[i]);
                 EXPECT_EQ(bitsOf(expected), bitsOf(out[i]))
-                    << mapmex::simdPathName(target.path) << " " << in[i] << " (0x" << std::hex << bitsOf(in[i]) << ")";
+                    << target.name << " " << in[i] << " (0x" << std::hex << bitsOf(in[i]) << ")";
             }
         }
     }
@@ -434,12 +471,12 @@ TEST(VectorLayer, DoublesNarrowToFloatsAsTheScalarConversion)
         {3.4028235677973366e38, 0x7F800000u},  // halfway past the largest float: infinity
     };
     for (const Target& target : targetsToTest()) {
-        std::vector<double> in(target.ops.lanes);
-        std::vector<float> out(target.ops.lanes);
+        std::vector<double> in(target.lanes);
+        std::vector<float> out(target.lanes);
         for (const auto& c : cases) {
             std::fill(in.begin(), in.end(), c.value);
-            target.ops.narrow(in.data(), out.data());
-            EXPECT_EQ(c.bits, bitsOf(out[target.ops.lanes - 1])) << mapmex::simdPathName(target.path) << " " << c.value;
+            kToFloat[target.path](in.data(), out.data());
+            EXPECT_EQ(c.bits, bitsOf(out[target.lanes - 1])) << target.name << " " << c.value;
         }
     }
 }
@@ -451,17 +488,17 @@ TEST(VectorLayer, FloatsAndInt32WidenExactly)
                                        bitsToFloat(0x7FC00123u), bitsToFloat(0xFFC00001u), bitsToFloat(0x7F800001u)};
     const std::vector<int32_t> ints = {0, -1, 1, INT32_MIN, INT32_MAX, INT32_MIN + 1, 16777217, -16777217};
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (std::size_t start = 0; start < floats.size(); start += lanes) {
             float in[kMaxLanes];
             double out[kMaxLanes];
             for (int i = 0; i < lanes; ++i) {
                 in[i] = start + i < floats.size() ? floats[start + i] : 3.0f;
             }
-            target.ops.widen(in, out);
+            kToDoubleF[target.path](in, out);
             for (int i = 0; i < lanes; ++i) {
                 const double expected = static_cast<double>(in[i]);
-                EXPECT_EQ(bitsOf(expected), bitsOf(out[i])) << mapmex::simdPathName(target.path) << " " << in[i];
+                EXPECT_EQ(bitsOf(expected), bitsOf(out[i])) << target.name << " " << in[i];
             }
         }
         for (std::size_t start = 0; start < ints.size(); start += lanes) {
@@ -470,10 +507,10 @@ TEST(VectorLayer, FloatsAndInt32WidenExactly)
             for (int i = 0; i < lanes; ++i) {
                 in[i] = start + i < ints.size() ? ints[start + i] : 5;
             }
-            target.ops.widenInt(in, out);
+            kToDoubleI[target.path](in, out);
             for (int i = 0; i < lanes; ++i) {
                 EXPECT_EQ(bitsOf(static_cast<double>(in[i])), bitsOf(out[i]))
-                    << mapmex::simdPathName(target.path) << " " << in[i];
+                    << target.name << " " << in[i];
             }
         }
     }
@@ -515,7 +552,7 @@ TEST(VectorLayer, TruncationToInt32GivesIntMinForWhatDoesNotFit)
     };
     const int count = sizeof cases / sizeof cases[0];
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         // Each case in every lane, beside the others.
         for (int shift = 0; shift < lanes; ++shift) {
             for (int start = 0; start < count; start += lanes) {
@@ -526,10 +563,10 @@ TEST(VectorLayer, TruncationToInt32GivesIntMinForWhatDoesNotFit)
                     which[i] = (start + i + shift) % count;
                     in[i] = cases[which[i]].value;
                 }
-                target.ops.truncate(in, out);
+                kTruncToI32[target.path](in, out);
                 for (int i = 0; i < lanes; ++i) {
                     EXPECT_EQ(cases[which[i]].expected, out[i])
-                        << mapmex::simdPathName(target.path) << " " << in[i] << " lane " << i;
+                        << target.name << " " << in[i] << " lane " << i;
                 }
             }
         }
@@ -539,8 +576,7 @@ TEST(VectorLayer, TruncationToInt32GivesIntMinForWhatDoesNotFit)
 TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
 {
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
+        const int lanes = target.lanes;
         double table[kMaxLanes];
         for (int i = 0; i < lanes; ++i) {
             table[i] = nanWithPayload(0x1000 + i);  // NaN bits must come through unchanged
@@ -553,9 +589,9 @@ TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
                 picks[i] = trial < lanes ? trial : static_cast<int>(generator() % lanes);
             }
             double out[kMaxLanes];
-            target.ops.lookupLanes(table, picks, out);
+            kLookup[target.path](table, picks, out);
             for (int i = 0; i < lanes; ++i) {
-                EXPECT_EQ(bitsOf(table[picks[i]]), bitsOf(out[i])) << name << " lane " << i << " picks " << picks[i];
+                EXPECT_EQ(bitsOf(table[picks[i]]), bitsOf(out[i])) << target.name << " lane " << i << " picks " << picks[i];
             }
         }
         // Two tables side by side: index i < Lanes names a's lane i, the
@@ -570,9 +606,9 @@ TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
                 picks[i] = trial < 2 * lanes ? (trial + i) % (2 * lanes) : static_cast<int>(generator() % (2 * lanes));
             }
             double out[kMaxLanes];
-            target.ops.lookupLanes2(pair, pair + lanes, picks, out);
+            kLookup2[target.path](pair, pair + lanes, picks, out);
             for (int i = 0; i < lanes; ++i) {
-                EXPECT_EQ(bitsOf(pair[picks[i]]), bitsOf(out[i])) << name << " lookup2 lane " << i << " picks " << picks[i];
+                EXPECT_EQ(bitsOf(pair[picks[i]]), bitsOf(out[i])) << target.name << " lookup2 lane " << i << " picks " << picks[i];
             }
         }
         // Indexes stepped by one in the lanes where a < b.
@@ -585,10 +621,10 @@ TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
                 b[i] = trial % 5 == 0 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(generator() % 3);
             }
             double out[kMaxLanes];
-            target.ops.lookupStepped(table, picks, a, b, out);
+            kLookupStepped[target.path](table, picks, a, b, out);
             for (int i = 0; i < lanes; ++i) {
                 const int index = picks[i] + (a[i] < b[i] ? 1 : 0);
-                EXPECT_EQ(bitsOf(table[index]), bitsOf(out[i])) << name << " stepped lane " << i;
+                EXPECT_EQ(bitsOf(table[index]), bitsOf(out[i])) << target.name << " stepped lane " << i;
             }
         }
         std::vector<double> square(static_cast<std::size_t>(lanes) * lanes);
@@ -598,11 +634,11 @@ TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
             }
         }
         std::vector<double> transposed = square;
-        target.ops.transposeSquare(transposed.data());
+        kTranspose[target.path](transposed.data());
         for (int r = 0; r < lanes; ++r) {
             for (int c = 0; c < lanes; ++c) {
                 EXPECT_EQ(bitsOf(square[c * lanes + r]), bitsOf(transposed[r * lanes + c]))
-                    << name << " row " << r << " column " << c;
+                    << target.name << " row " << r << " column " << c;
             }
         }
     }
@@ -614,7 +650,7 @@ TEST(VectorLayer, Int64CountersAddSubtractAndCompareAsSigned)
     const int64_t big = int64_t(1) << 40;
     const std::vector<int64_t> values = {0, 1, -1, 7, big, -big, INT32_MAX, INT32_MIN, 3, 3};
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (int64_t x : values) {
             for (std::size_t start = 0; start < values.size(); start += lanes) {
                 int64_t a[kMaxLanes], b[kMaxLanes], out[kMaxLanes];
@@ -622,10 +658,10 @@ TEST(VectorLayer, Int64CountersAddSubtractAndCompareAsSigned)
                     a[i] = x;
                     b[i] = values[(start + i) % values.size()];
                 }
-                target.ops.counters(a, b, out);
+                kCounters[target.path](a, b, out);
                 for (int i = 0; i < lanes; ++i) {
                     const int64_t expected = a[i] > b[i] ? a[i] + b[i] : a[i] < b[i] ? a[i] - (b[i] - a[i]) : a[i];
-                    EXPECT_EQ(expected, out[i]) << mapmex::simdPathName(target.path) << " " << a[i] << ", " << b[i];
+                    EXPECT_EQ(expected, out[i]) << target.name << " " << a[i] << ", " << b[i];
                 }
             }
         }
@@ -636,8 +672,7 @@ TEST(VectorLayer, Int32LanesCompareAsSignedAndReduceToTheirExtremes)
 {
     const std::vector<int32_t> values = {0, 1, -1, 7, -7, 3, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 3};
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
+        const int lanes = target.lanes;
         for (std::size_t shift = 0; shift < values.size(); ++shift) {
             for (std::size_t start = 0; start < values.size(); start += lanes) {
                 int32_t a[kMaxLanes], b[kMaxLanes], least[kMaxLanes], most[kMaxLanes], extremes[2];
@@ -645,23 +680,23 @@ TEST(VectorLayer, Int32LanesCompareAsSignedAndReduceToTheirExtremes)
                     a[i] = values[(start + i) % values.size()];
                     b[i] = values[(start + i + shift) % values.size()];
                 }
-                target.ops.int32Lanes(a, b, least, most, extremes);
+                kInt32Lanes[target.path](a, b, least, most, extremes);
                 int32_t smallest = a[0], largest = a[0];
                 for (int i = 0; i < lanes; ++i) {
-                    EXPECT_EQ(a[i] < b[i] ? a[i] : b[i], least[i]) << name << " min " << a[i] << ", " << b[i];
-                    EXPECT_EQ(a[i] > b[i] ? a[i] : b[i], most[i]) << name << " max " << a[i] << ", " << b[i];
+                    EXPECT_EQ(a[i] < b[i] ? a[i] : b[i], least[i]) << target.name << " min " << a[i] << ", " << b[i];
+                    EXPECT_EQ(a[i] > b[i] ? a[i] : b[i], most[i]) << target.name << " max " << a[i] << ", " << b[i];
                     smallest = a[i] < smallest ? a[i] : smallest;
                     largest = a[i] > largest ? a[i] : largest;
                 }
-                EXPECT_EQ(smallest, extremes[0]) << name << " smallest lane, from " << start;
-                EXPECT_EQ(largest, extremes[1]) << name << " largest lane, from " << start;
+                EXPECT_EQ(smallest, extremes[0]) << target.name << " smallest lane, from " << start;
+                EXPECT_EQ(largest, extremes[1]) << target.name << " largest lane, from " << start;
             }
         }
         for (int32_t x : {0, -1, INT32_MIN, INT32_MAX, 12345}) {
             int32_t out[kMaxLanes];
-            target.ops.broadcastI(x, out);
+            kSet1I[target.path](x, out);
             for (int i = 0; i < lanes; ++i) {
-                EXPECT_EQ(x, out[i]) << name << " set1I lane " << i;
+                EXPECT_EQ(x, out[i]) << target.name << " set1I lane " << i;
             }
         }
     }
@@ -674,8 +709,7 @@ TEST(VectorLayer, MaskedLoadsReadTheLanesASignedCompareSetsAndNoOthers)
     const int32_t yes[][2] = {{1, 0}, {0, -1}, {INT32_MAX, INT32_MIN}, {-1, INT32_MIN}, {INT32_MIN + 1, INT32_MIN}};
     const int32_t no[][2] = {{0, 0}, {-1, 0}, {INT32_MIN, INT32_MAX}, {INT32_MIN, -1}, {5, 5}};
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
+        const int lanes = target.lanes;
         GuardedPage guarded;
         ASSERT_NE(nullptr, guarded.page);
         double* const pageStart = reinterpret_cast<double*>(guarded.page);
@@ -702,10 +736,10 @@ TEST(VectorLayer, MaskedLoadsReadTheLanesASignedCompareSetsAndNoOthers)
                 }
                 double out[kMaxLanes];
                 std::fill(out, out + kMaxLanes, 9.0);
-                target.ops.maskedLoad(a, b, at, out);
+                kLoadMasked[target.path](a, b, at, out);
                 for (int i = 0; i < lanes; ++i) {
                     const bool on = (set >> i & 1u) != 0;
-                    EXPECT_TRUE(sameRepresentation(on ? at[i] : 0.0, out[i])) << name << " lanes " << set << ", lane " << i;
+                    EXPECT_TRUE(sameRepresentation(on ? at[i] : 0.0, out[i])) << target.name << " lanes " << set << ", lane " << i;
                 }
             }
         }
@@ -731,35 +765,35 @@ TEST(VectorLayer, FloatAdditionRoundsAsTheScalarOneInEveryLane)
         }
     }
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         for (std::size_t start = 0; start < a.size(); start += lanes) {
             float x[kMaxLanes], y[kMaxLanes], out[kMaxLanes];
             for (int i = 0; i < lanes; ++i) {
                 x[i] = start + i < a.size() ? a[start + i] : 2.0f;
                 y[i] = start + i < b.size() ? b[start + i] : -0.0f;
             }
-            target.ops.addFloats(x, y, out);
+            kAddF[target.path](x, y, out);
             for (int i = 0; i < lanes; ++i) {
                 const float expected = x[i] + y[i];
                 if (std::isnan(x[i]) && std::isnan(y[i])) {
                     const uint32_t quiet = 0x00400000u;
                     EXPECT_TRUE(bitsOf(out[i]) == (bitsOf(x[i]) | quiet) || bitsOf(out[i]) == (bitsOf(y[i]) | quiet))
-                        << mapmex::simdPathName(target.path) << " addF of two NaNs, lane " << i;
+                        << target.name << " addF of two NaNs, lane " << i;
                 } else {
                     EXPECT_EQ(bitsOf(expected), bitsOf(out[i]))
-                        << mapmex::simdPathName(target.path) << " addF(" << x[i] << ", " << y[i] << ") lane " << i;
+                        << target.name << " addF(" << x[i] << ", " << y[i] << ") lane " << i;
                 }
             }
         }
     }
     // Worked by hand: the tie 2^24 + 1 goes to even, 2^24; 2^24 + 3 to 2^24 + 4.
     for (const Target& target : targetsToTest()) {
-        std::vector<float> x(target.ops.lanes, 16777216.0f), one(target.ops.lanes, 1.0f),
-            three(target.ops.lanes, 3.0f), out(target.ops.lanes);
-        target.ops.addFloats(x.data(), one.data(), out.data());
-        EXPECT_EQ(0x4B800000u, bitsOf(out[target.ops.lanes - 1])) << mapmex::simdPathName(target.path);
-        target.ops.addFloats(x.data(), three.data(), out.data());
-        EXPECT_EQ(0x4B800002u, bitsOf(out[0])) << mapmex::simdPathName(target.path);
+        std::vector<float> x(target.lanes, 16777216.0f), one(target.lanes, 1.0f),
+            three(target.lanes, 3.0f), out(target.lanes);
+        kAddF[target.path](x.data(), one.data(), out.data());
+        EXPECT_EQ(0x4B800000u, bitsOf(out[target.lanes - 1])) << target.name;
+        kAddF[target.path](x.data(), three.data(), out.data());
+        EXPECT_EQ(0x4B800002u, bitsOf(out[0])) << target.name;
     }
 }
 
@@ -768,8 +802,7 @@ TEST(VectorLayer, EvenAndOddFloatsSplitWithoutReadingPastTheirEnd)
     // Exactly 2 * lanes floats at the very end and the very start of a page
     // between faulting ones; every bit of each sample comes through.
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
+        const int lanes = target.lanes;
         GuardedPage guarded;
         ASSERT_NE(nullptr, guarded.page);
         float* const pageStart = reinterpret_cast<float*>(guarded.page);
@@ -779,10 +812,10 @@ TEST(VectorLayer, EvenAndOddFloatsSplitWithoutReadingPastTheirEnd)
                 at[i] = i % 3 == 0 ? bitsToFloat(0x7FC00100u + i) : (i % 3 == 1 ? -0.5f * i : 1000.0f + i);
             }
             float even[kMaxLanes], odd[kMaxLanes];
-            target.ops.evenOdd(at, even, odd);
+            kLoadEvenOddF[target.path](at, even, odd);
             for (int i = 0; i < lanes; ++i) {
-                EXPECT_EQ(bitsOf(at[2 * i]), bitsOf(even[i])) << name << " even lane " << i;
-                EXPECT_EQ(bitsOf(at[2 * i + 1]), bitsOf(odd[i])) << name << " odd lane " << i;
+                EXPECT_EQ(bitsOf(at[2 * i]), bitsOf(even[i])) << target.name << " even lane " << i;
+                EXPECT_EQ(bitsOf(at[2 * i + 1]), bitsOf(odd[i])) << target.name << " odd lane " << i;
             }
         }
     }
@@ -794,8 +827,7 @@ TEST(VectorLayer, AFloatPairStoresLowThenHighAndNothingAround)
     // faulting ones, and inside a buffer whose neighbours must stay as they
     // were; every bit of each sample comes through, low half first.
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
+        const int lanes = target.lanes;
         float low[kMaxLanes], high[kMaxLanes];
         for (int i = 0; i < lanes; ++i) {
             low[i] = i % 2 == 0 ? bitsToFloat(0x7FC00200u + i) : -0.25f * (i + 1);
@@ -806,10 +838,10 @@ TEST(VectorLayer, AFloatPairStoresLowThenHighAndNothingAround)
         float* const pageStart = reinterpret_cast<float*>(guarded.page);
         float* const pageEnd = reinterpret_cast<float*>(guarded.page + guarded.size);
         for (float* at : {pageEnd - 2 * lanes, pageStart, pageStart + 1}) {
-            target.ops.storePair(low, high, at);
+            kStoreF2[target.path](low, high, at);
             for (int i = 0; i < lanes; ++i) {
-                EXPECT_EQ(bitsOf(low[i]), bitsOf(at[i])) << name << " low lane " << i;
-                EXPECT_EQ(bitsOf(high[i]), bitsOf(at[lanes + i])) << name << " high lane " << i;
+                EXPECT_EQ(bitsOf(low[i]), bitsOf(at[i])) << target.name << " low lane " << i;
+                EXPECT_EQ(bitsOf(high[i]), bitsOf(at[lanes + i])) << target.name << " high lane " << i;
             }
         }
         const uint32_t kUntouched = 0x7FC12345u;
@@ -817,9 +849,9 @@ TEST(VectorLayer, AFloatPairStoresLowThenHighAndNothingAround)
         for (float& x : buffer) {
             x = bitsToFloat(kUntouched);
         }
-        target.ops.storePair(low, high, buffer + 1);
-        EXPECT_EQ(kUntouched, bitsOf(buffer[0])) << name;
-        EXPECT_EQ(kUntouched, bitsOf(buffer[2 * lanes + 1])) << name;
+        kStoreF2[target.path](low, high, buffer + 1);
+        EXPECT_EQ(kUntouched, bitsOf(buffer[0])) << target.name;
+        EXPECT_EQ(kUntouched, bitsOf(buffer[2 * lanes + 1])) << target.name;
     }
 }
 
@@ -827,17 +859,10 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
 {
     // maskBits of ordered compares on every pair of edge values, of a single
     // lane set in turn, and of firstN of every count around the width.
-    using CompareBits = unsigned (*)(CompareOp op, const double* a, const double* b);
-    using FirstBits = unsigned (*)(std::ptrdiff_t count);
-    static constexpr CompareBits kCompareBits[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, compareBitsOp);
-    static constexpr FirstBits kFirstBits[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, firstBitsOp);
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
-        const CompareBits compareBits = kCompareBits[target.path];
-        const FirstBits firstBits = kFirstBits[target.path];
-        ASSERT_NE(nullptr, compareBits);
-        ASSERT_NE(nullptr, firstBits);
+        const int lanes = target.lanes;
+        const auto compareBits = kCompareBits[target.path];
+        const auto firstBits = kFirstNBits[target.path];
         for (CompareOp op : {kEq, kLt, kLe, kIsNaN}) {
             forEveryPair(lanes, [&](const double* a, const double* b) {
                 unsigned expected = 0;
@@ -846,7 +871,7 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
                                                                                                  : std::isnan(a[i]);
                     expected |= (set ? 1u : 0u) << i;
                 }
-                EXPECT_EQ(expected, compareBits(op, a, b)) << name << " op " << op << " a[0] " << a[0];
+                EXPECT_EQ(expected, compareBits(op, a, b)) << target.name << " op " << op << " a[0] " << a[0];
             });
         }
         for (int k = 0; k < lanes; ++k) {
@@ -855,12 +880,12 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
                 a[i] = 0.0;
                 b[i] = i == k ? 1.0 : -0.0;
             }
-            EXPECT_EQ(1u << k, compareBits(kLt, a, b)) << name << " lane " << k;
-            EXPECT_EQ(((1u << lanes) - 1u) & ~(1u << k), compareBits(kEq, a, b)) << name << " lane " << k;
+            EXPECT_EQ(1u << k, compareBits(kLt, a, b)) << target.name << " lane " << k;
+            EXPECT_EQ(((1u << lanes) - 1u) & ~(1u << k), compareBits(kEq, a, b)) << target.name << " lane " << k;
         }
         for (std::ptrdiff_t count = -2; count <= lanes + 2; ++count) {
             const unsigned expected = count <= 0 ? 0u : count >= lanes ? (1u << lanes) - 1u : (1u << count) - 1u;
-            EXPECT_EQ(expected, firstBits(count)) << name << " count " << count;
+            EXPECT_EQ(expected, firstBits(count)) << target.name << " count " << count;
         }
     }
 }
@@ -869,13 +894,9 @@ TEST(VectorLayer, MaskedLeComparesOnlyWhereTheMaskIsSet)
 {
     // Every subset of lanes as the mask (lane i set where m[i] < 0), over
     // every pair of edge values: a lane passes when it is set and a <= b.
-    using MaskedLeBits = unsigned (*)(const double* a, const double* b, const double* m);
-    static constexpr MaskedLeBits kMaskedLeBits[mapmex::kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, maskedLeBitsOp);
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
-        const char* name = mapmex::simdPathName(target.path);
-        const MaskedLeBits maskedLeBits = kMaskedLeBits[target.path];
-        ASSERT_NE(nullptr, maskedLeBits);
+        const int lanes = target.lanes;
+        const auto maskedLeBits = kMaskedLeBits[target.path];
         for (unsigned set = 0; set < (1u << lanes); ++set) {
             double m[kMaxLanes];
             for (int i = 0; i < lanes; ++i) {
@@ -886,7 +907,7 @@ TEST(VectorLayer, MaskedLeComparesOnlyWhereTheMaskIsSet)
                 for (int i = 0; i < lanes; ++i) {
                     expected |= (((set >> i) & 1u) != 0 && a[i] <= b[i] ? 1u : 0u) << i;
                 }
-                EXPECT_EQ(expected, maskedLeBits(a, b, m)) << name << " mask " << set << " a[0] " << a[0];
+                EXPECT_EQ(expected, maskedLeBits(a, b, m)) << target.name << " mask " << set << " a[0] " << a[0];
             });
         }
     }
@@ -895,16 +916,16 @@ TEST(VectorLayer, MaskedLeComparesOnlyWhereTheMaskIsSet)
 TEST(VectorLayer, StreamedStoresArriveWhole)
 {
     for (const Target& target : targetsToTest()) {
-        const int lanes = target.ops.lanes;
+        const int lanes = target.lanes;
         std::vector<double> in(lanes);
         for (int i = 0; i < lanes; ++i) {
             in[i] = i == 1 ? nanWithPayload(0xABC) : -0.5 * i;
         }
         alignas(64) double out[kMaxLanes];
         std::fill(out, out + kMaxLanes, 9.0);
-        target.ops.streamed(in.data(), out);
-        EXPECT_TRUE(sameBits(in.data(), out, lanes)) << mapmex::simdPathName(target.path);
-        EXPECT_EQ(9.0, out[lanes]) << mapmex::simdPathName(target.path);
+        kStream[target.path](in.data(), out);
+        EXPECT_TRUE(sameBits(in.data(), out, lanes)) << target.name;
+        EXPECT_EQ(9.0, out[lanes]) << target.name;
     }
 }
 
@@ -923,7 +944,7 @@ TEST(VectorLayer, EveryTargetOfThisBuildThatTheCpuRunsIsTested)
 
 }  // namespace
 
-#else  // MAPMEX_VEC_TARGET: one target's layer behind the LayerOps entries
+#else  // MAPMEX_VEC_TARGET: one target's layer behind the entries of the tables above
 
 #include "vec_pass_begin.h"
 
@@ -961,17 +982,17 @@ static void compareSelectOp(CompareOp op, const double* a, const double* b, doub
 
 static void firstLanesOp(std::ptrdiff_t count, double* out) { store(out, select(firstN(count), set1(1.0), set1(-1.0))); }
 
-static void loadPartOp(const double* p, std::ptrdiff_t count, double* out) { store(out, loadN(p, count)); }
-static void storePartOp(const double* in, double* p, std::ptrdiff_t count) { storeN(p, load(in), count); }
-static void loadPartFOp(const float* p, std::ptrdiff_t count, float* out) { storeF(out, loadNF(p, count)); }
-static void storePartFOp(const float* in, float* p, std::ptrdiff_t count) { storeNF(p, loadF(in), count); }
-static void loadPartIOp(const int32_t* p, std::ptrdiff_t count, int32_t* out) { storeI(out, loadNI(p, count)); }
-static void storePartIOp(const int32_t* in, int32_t* p, std::ptrdiff_t count) { storeNI(p, loadI(in), count); }
+static void loadNOp(const double* p, std::ptrdiff_t count, double* out) { store(out, loadN(p, count)); }
+static void storeNOp(const double* in, double* p, std::ptrdiff_t count) { storeN(p, load(in), count); }
+static void loadNFOp(const float* p, std::ptrdiff_t count, float* out) { storeF(out, loadNF(p, count)); }
+static void storeNFOp(const float* in, float* p, std::ptrdiff_t count) { storeNF(p, loadF(in), count); }
+static void loadNIOp(const int32_t* p, std::ptrdiff_t count, int32_t* out) { storeI(out, loadNI(p, count)); }
+static void storeNIOp(const int32_t* in, int32_t* p, std::ptrdiff_t count) { storeNI(p, loadI(in), count); }
 
-static void narrowOp(const double* a, float* out) { storeF(out, toFloat(load(a))); }
-static void widenOp(const float* a, double* out) { store(out, toDouble(loadF(a))); }
-static void truncateOp(const double* a, int32_t* out) { storeI(out, truncToI32(load(a))); }
-static void widenIntOp(const int32_t* a, double* out) { store(out, toDouble(loadI(a))); }
+static void toFloatOp(const double* a, float* out) { storeF(out, toFloat(load(a))); }
+static void toDoubleFOp(const float* a, double* out) { store(out, toDouble(loadF(a))); }
+static void truncToI32Op(const double* a, int32_t* out) { storeI(out, truncToI32(load(a))); }
+static void toDoubleIOp(const int32_t* a, double* out) { store(out, toDouble(loadI(a))); }
 
 static void lookupOp(const double* table, const int* lanes, double* out)
 {
@@ -1021,16 +1042,16 @@ static void int32LanesOp(const int32_t* a, const int32_t* b, int32_t* least, int
     extremes[1] = largestI(x);
 }
 
-static void broadcastIOp(int32_t x, int32_t* out) { storeI(out, set1I(x)); }
+static void set1IOp(int32_t x, int32_t* out) { storeI(out, set1I(x)); }
 
-static void maskedLoadOp(const int32_t* a, const int32_t* b, const double* p, double* out)
+static void loadMaskedOp(const int32_t* a, const int32_t* b, const double* p, double* out)
 {
     store(out, loadMasked(p, gtI(loadI(a), loadI(b))));
 }
 
-static void addFloatsOp(const float* a, const float* b, float* out) { storeF(out, addF(loadF(a), loadF(b))); }
+static void addFOp(const float* a, const float* b, float* out) { storeF(out, addF(loadF(a), loadF(b))); }
 
-static void evenOddOp(const float* p, float* even, float* odd)
+static void loadEvenOddFOp(const float* p, float* even, float* odd)
 {
     VecF e, o;
     loadEvenOddF(p, &e, &o);
@@ -1038,7 +1059,7 @@ static void evenOddOp(const float* p, float* even, float* odd)
     storeF(odd, o);
 }
 
-static void storePairOp(const float* low, const float* high, float* p) { storeF2(p, loadF(low), loadF(high)); }
+static void storeF2Op(const float* low, const float* high, float* p) { storeF2(p, loadF(low), loadF(high)); }
 
 static unsigned compareBitsOp(CompareOp op, const double* a, const double* b)
 {
@@ -1051,20 +1072,14 @@ static unsigned compareBitsOp(CompareOp op, const double* a, const double* b)
     }
 }
 
-static unsigned firstBitsOp(std::ptrdiff_t count) { return maskBits(firstN(count)); }
+static unsigned firstNBitsOp(std::ptrdiff_t count) { return maskBits(firstN(count)); }
 
 static unsigned maskedLeBitsOp(const double* a, const double* b, const double* m)
 {
     return maskBits(maskedLe(lt(load(m), zero()), load(a), load(b)));
 }
 
-static LayerOps layerOps()
-{
-    return {Lanes,        binaryOp,     absOp,       mulThenAddOp, compareSelectOp, firstLanesOp, loadPartOp,
-            storePartOp,  loadPartFOp,  storePartFOp, loadPartIOp, storePartIOp,    narrowOp,     widenOp,
-            truncateOp,   widenIntOp,   lookupOp,    lookup2Op,    lookupSteppedOp, transposeOp, streamOp,
-            countersOp,   int32LanesOp, broadcastIOp, maskedLoadOp, addFloatsOp,     evenOddOp,    storePairOp};
-}
+static int lanesOp() { return Lanes; }
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)

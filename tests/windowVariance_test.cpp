@@ -338,9 +338,6 @@ TEST(WindowVarianceGateway, RefusalsShowTheShapeAndTheLoopOverPages)
 
 namespace {
 
-// Every path this build has; the loops skip those this CPU does not run.
-const auto& kAllPaths = kCompiledPaths;
-
 // Random values with special values scattered among them. With `mixed`,
 // NaNs of two payloads, infinities (whose sums make NaNs of a third) and
 // values whose squares overflow; otherwise NaNs of one payload only, so that
@@ -385,13 +382,11 @@ void expectEveryPathGivesThePlainBits(int M, int N, int h, uint32_t seed)
     const std::vector<double> plain = runOnPath(kPlainPath, one, M, N, h);
     ASSERT_TRUE(sameBits(referenceVariance(one, M, N, h), plain)) << M << "x" << N << " h " << h;
     const std::vector<double> plainMixed = runOnPath(kPlainPath, mixed, M, N, h);
-    for (SimdPath path : kAllPaths) {
-        if (simdPathSupported(path)) {
-            EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
-                << simdPathName(path) << " " << M << "x" << N << " h " << h;
-            EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
-                << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
-        }
+    for (SimdPath path : runnablePaths()) {
+        EXPECT_TRUE(sameBits(plain, runOnPath(path, one, M, N, h)))
+            << simdPathName(path) << " " << M << "x" << N << " h " << h;
+        EXPECT_TRUE(sameBitsAnyNaN(plainMixed, runOnPath(path, mixed, M, N, h)))
+            << simdPathName(path) << " " << M << "x" << N << " h " << h << " mixed";
     }
 }
 
@@ -434,11 +429,9 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnWideWindowsAndPlainImages)
         const uint32_t seed = static_cast<uint32_t>(c.M) * 7u + static_cast<uint32_t>(c.h);
         const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, seed, c.low, c.high);
         const std::vector<double> plain = runOnPath(kPlainPath, a, c.M, c.N, c.h);
-        for (SimdPath path : kAllPaths) {
-            if (simdPathSupported(path)) {
-                EXPECT_TRUE(sameBits(plain, runOnPath(path, a, c.M, c.N, c.h)))
-                    << simdPathName(path) << " " << c.M << "x" << c.N << " h " << c.h;
-            }
+        for (SimdPath path : runnablePaths()) {
+            EXPECT_TRUE(sameBits(plain, runOnPath(path, a, c.M, c.N, c.h)))
+                << simdPathName(path) << " " << c.M << "x" << c.N << " h " << c.h;
         }
     }
 }
@@ -446,10 +439,7 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnWideWindowsAndPlainImages)
 TEST(LocalVariancePaths, EveryPathHandlesEmptyImagesAndEmptyWindowsAsPlainDoes)
 {
     const std::vector<double> a = awkwardValues(60, 3, true);
-    for (SimdPath path : kAllPaths) {
-        if (!simdPathSupported(path)) {
-            continue;
-        }
+    for (SimdPath path : runnablePaths()) {
         for (int h : {-1, -2, INT32_MIN}) {
             EXPECT_TRUE(sameBits(std::vector<double>(60, 0.0), runOnPath(path, a, 12, 5, h))) << simdPathName(path);
         }

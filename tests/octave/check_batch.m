@@ -1,6 +1,8 @@
 % examples/batch.m over a list of images: with several processes
 % (parcellfun of the parallel package) and with one, its results are bit for
-% bit those of a plain loop over the same pipeline written out here.
+% bit those of a plain loop over its own pipeline, examples/batchPipeline.m.
+% The RGB branch of that pipeline is checked on its own: an RGB file whose
+% three channels are one gray image gives that gray image's results.
 % Ends with "N passed, N failed".
 %
 %   octave-cli tests/octave/check_batch.m [moduleDir]
@@ -33,33 +35,28 @@ end
 addpath(moduleDir);
 addpath(fullfile(root, 'examples'), '-end');
 
-% Sizes of both parities, one under 11 (a pyramid of one level), one image
-% from a file, values of every sign and magnitude.
+% Sizes of both parities, one under 11 (a pyramid of one level), values of
+% every sign and magnitude; then two image files, one gray and one RGB.
 rand('state', 5);
 randn('state', 5);
 images = {};
 for shape = {[64 64], [97 130], [11 40], [10 300], [200 33], [128 129]}
   images{end + 1} = randn(shape{1}) .* 2 .^ round(40 * rand(shape{1}) - 20);
 end
-pictureFile = [tempname() '.png'];
-imwrite(uint8(reshape(mod(0:80 * 60 - 1, 251), 80, 60)), pictureFile);
-images{end + 1} = pictureFile;
+gray = uint8(reshape(mod(0:80 * 60 - 1, 251), 80, 60));
+grayFile = [tempname() '.png'];
+imwrite(gray, grayFile);
+images{end + 1} = grayFile;
+colorFile = [tempname() '.png'];
+imwrite(cat(3, gray, 255 - gray, uint8(mod(7 * double(gray), 256))), colorFile);
+images{end + 1} = colorFile;
+grayInColorFile = [tempname() '.png'];
+imwrite(cat(3, gray, gray, gray), grayInColorFile);
 
-% The plain loop: the pipeline as batch.m documents it.
+% The plain loop over the example's own pipeline.
 expected = struct('levels', {}, 'variance', {}, 'peaks', {});
 for i = 1:numel(images)
-  A = images{i};
-  if ischar(A)
-    A = double(imread(A));
-    A = A / max(max(A(:)), 1);
-  end
-  levels = {A};
-  while min(size(levels{end})) >= 11
-    levels{end + 1} = pyrHalve(levels{end});
-  end
-  V = windowVariance(A, 5);
-  [m, n, s] = peakStats(V, max(V(:)) / 2);
-  expected(i) = struct('levels', {levels}, 'variance', V, 'peaks', [m, n, s]);
+  expected(i) = batchPipeline(images{i});
 end
 
 passed = 0;
@@ -81,6 +78,11 @@ for r = 1:rows(runs)
   passed += ok;
   failed += ! ok;
 end
-delete(pictureFile);
+% Three equal channels of whole numbers average to the same numbers exactly.
+ok = size(imread(grayInColorFile), 3) == 3 && sameBits(batchPipeline(grayInColorFile), batchPipeline(grayFile));
+printf('batchPipeline, %-20s %s\n', 'a gray RGB file:', merge(ok, 'same bits as the gray file', 'DIFFERENT'));
+passed += ok;
+failed += ! ok;
+delete(grayFile, colorFile, grayInColorFile);
 printf('%d passed, %d failed\n', passed, failed);
 exit(failed > 0);
