@@ -18,6 +18,9 @@
 #                under build/, which `make clean` deletes whole)
 #   TAIL_LINES   final lines of each command shown (default 12)
 #   FRESH_REFRESH=1  debootstrap the base roots again (testing moves on)
+#   FRESH_ALLOW_EXPIRED=1  let apt in the roots take a Release file past its
+#                Valid-Until date (a mirror of testing that is no longer
+#                refreshed); off by default, as apt's replay check should be
 #
 # Every run unpacks each root afresh from its tarball: nothing an earlier run
 # installed is left. Logs: $FRESH_DIR/<release>/{demo,test}.log. Exits non-zero
@@ -206,6 +209,10 @@ check_release() {
   # No service starts inside the chroot while packages are installed.
   printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
+  if [ "${FRESH_ALLOW_EXPIRED:-0}" = 1 ]; then
+    echo "[$rel] apt takes expired Release files (FRESH_ALLOW_EXPIRED=1)"
+    echo 'Acquire::Check-Valid-Until "false";' > "$root/etc/apt/apt.conf.d/99fresh-check-valid-until"
+  fi
   git clone -q --no-hardlinks "$repo" "$root/root/mapmex"
   git -C "$root/root/mapmex" checkout -q --detach "$head_commit"
   mount_root "$root"
