@@ -11,6 +11,8 @@
 #   make demo     the Octave modules, then examples/demo.m
 #   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
 #   make dist     the Octave package build/dist/mapmex-<version>.tar.gz
+#   make fresh-check  make demo and make test on new Debian roots (debootstrap;
+#                 root; RELEASES, default "12 13 testing"; tools/fresh_check.sh)
 #   make V=1 ...  print every compiler line
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -28,7 +30,7 @@ define configure_and_build
 	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
 endef
 
-.PHONY: all test check cross demo dist bench fuzz fuzz-build clean
+.PHONY: all test check cross demo dist bench fuzz fuzz-build fresh-check clean
 
 all:
 	@$(DEPS) build
@@ -106,6 +108,11 @@ fuzz:
 	@$(DEPS) fuzz
 	$(MAKE) --no-print-directory fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# Before resolving a change to the build or its dependencies: the README's two
+# commands on minimal Debian roots, each with a fresh clone of HEAD.
+fresh-check:
+	JOBS=$(JOBS) bash tools/fresh_check.sh
 
 clean:
 	rm -rf build

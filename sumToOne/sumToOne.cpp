@@ -130,7 +130,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 template <bool kFullRows>
 static inline VecD addRows(VecD sums, const double* block, std::ptrdiff_t M, int r, int rows, int columns)
 {
-    VecD x[Lanes];
+    // Zeroed first although the loop sets every lane: g++ 16 cannot see that
+    // and warns that the transpose may read an unset vector.
+    VecD x[Lanes] = {};
     for (int j = 0; j < Lanes; ++j) {
         const double* from = block + j * M + r;
         x[j] = j >= columns ? zero() : kFullRows ? load(from) : loadN(from, rows);

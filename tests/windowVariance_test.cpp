@@ -363,8 +363,13 @@ std::vector<double> awkwardValues(std::size_t count, uint32_t seed, bool mixed)
 std::vector<double> runOnPath(SimdPath path, const std::vector<double>& a, int M, int N, int h)
 {
     const std::size_t count = static_cast<std::size_t>(M) * N;
-    std::vector<double> in(count + 2, 0.0);
-    std::copy(a.begin(), a.end(), in.begin() + 1);
+    // Built up rather than copied into a sized vector: g++ 14 cannot rule out
+    // that count + 2 wraps to zero and warns of a copy out of bounds.
+    std::vector<double> in;
+    in.reserve(count + 2);
+    in.push_back(0.0);
+    in.insert(in.end(), a.begin(), a.end());
+    in.push_back(0.0);
     std::vector<double> out(count + 2, 12345.0);
     localVarianceOnPath(path, in.data() + 1, out.data() + 1, M, N, h);
     EXPECT_EQ(bitsOf(12345.0), bitsOf(out.front())) << simdPathName(path);

@@ -142,7 +142,10 @@ for m in "${modules[@]}"; do
   dll="$win/$m.mexw64"
   [ -f "$dll" ] || continue
   "$mingw_objdump" -p "$dll" >"$logs/$m.pe.txt" 2>&1
-  exports=$(awk '/^\[Ordinal\/Name Pointer\] Table/ {t = 1; next} t && NF == 0 {t = 0} t {print $NF}' \
+  # Rows of the name table begin "[   0]"; binutils 2.44 and later put a column
+  # header line ("Ordinal Hint Name") above them, which is no export.
+  exports=$(awk '/^\[Ordinal\/Name Pointer\] Table/ {t = 1; next} t && NF == 0 {t = 0}
+      t && /^[[:space:]]*\[ *[0-9]+\]/ {print $NF}' \
     "$logs/$m.pe.txt" | tr '\n' ' ')
   if [ "$exports" = "mexFunction " ]; then
     pass "$m.mexw64 exports mexFunction alone"

@@ -23,9 +23,17 @@ start = pwd();
 cd(copy);
 log = evalc('outDir = mapmex_build(''-v'');');
 cd(start);
+% The project's compiler lines are those that compile one of its sources:
+% Octave 11's mkoctfile --mex also compiles a small C file of its own for
+% each module, with Octave's flags, and that line is none of ours.
 compileLines = regexp(log, '[^\n]* -c [^\n]*', 'match');
+% A source of ours is <name>/<name>.cpp.
+sourceOf = @(line) regexp(line, '(?<=/)([^/\s]+)(?=/\1\.cpp(\s|$))', 'match', 'once');
+compiledSources = cellfun(sourceOf, compileLines, 'UniformOutput', false);
+ours = ismember(compiledSources, names);
+compileLines = compileLines(ours);
 checks = {
-  'one compiler line per module',          numel(compileLines) == numel(names)
+  'one compiler line per module',          isequal(sort(compiledSources(ours)), sort(names))
   'every compiler line has -ffp-contract=off', all(! cellfun(@isempty, strfind(compileLines, '-ffp-contract=off')))
   'no unsafe-math or machine-tuned flag',  isempty(regexp(log, 'ffast-math|Ofast|march=native|funsafe-math', 'once'))
   'one "built" line per module',           numel(regexp(log, '(^|\n)built ', 'match')) == numel(names)
