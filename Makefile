@@ -7,7 +7,11 @@
 #                 fuzzers, then the cross builds (make cross) and the MATLAB
 #                 build check (tools/matlab_check.sh)
 #   make check    the quick native check: g++ build, C++ and Octave tests
-#   make cross    C++ tests for aarch64 (qemu), Windows x64 (wine) and i686
+#   make cross    C++ tests for aarch64 (qemu), Windows x64 (wine) and i686,
+#                 then the equality check over them and the native build
+#   make equality the equality check alone: the same bits on every vector path,
+#                 natively and for aarch64, Windows x64 and i686 (it builds
+#                 only the programs it runs; fails when any is missing)
 #   make demo     the Octave modules, then examples/demo.m
 #   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
 #   make dist     the Octave package build/dist/mapmex-<version>.tar.gz
@@ -25,12 +29,15 @@ FUZZ_SECONDS ?= 600
 # make test fuzzes each gateway briefly: two minutes in all for the eight.
 TEST_FUZZ_SECONDS ?= 15
 
+# configure_and_build <dir>,<compiler>,<cmake arguments>[,--target <targets>]
 define configure_and_build
 	$(ENV_VERBOSE) cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(2) $(3) > $(1).configure.log || { cat $(1).configure.log; exit 1; }
-	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(CMAKE_VERBOSE)
+	$(ENV_VERBOSE) cmake --build $(1) -j $(JOBS) $(4) $(CMAKE_VERBOSE)
 endef
+# The equality check's native programs, in make's g++ build.
+NATIVE_EQUALITY_BUILD = $(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex,--target equality_dump equality_compare)
 
-.PHONY: all test check cross demo dist bench fuzz fuzz-build fresh-check clean
+.PHONY: all test check cross equality demo dist bench fuzz fuzz-build fresh-check clean
 
 all:
 	@$(DEPS) build
@@ -64,11 +71,23 @@ check:
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
 
-# The C++ tests built for other targets and run under emulators: build/cross-*.
+# The C++ tests built for other targets and run under emulators: build/cross-*;
+# then the equality check, which needs the native build's programs too.
 cross:
+	@$(DEPS) build
 	@$(DEPS) cross
 	@mkdir -p build
+	$(NATIVE_EQUALITY_BUILD)
 	JOBS=$(JOBS) bash tools/cross_test.sh aarch64 mingw64 i686
+
+# The equality check alone, building only the programs it runs: equality_dump
+# in build/gcc and in each build/cross-*, equality_compare in build/gcc.
+equality:
+	@$(DEPS) build
+	@$(DEPS) cross
+	@mkdir -p build
+	$(NATIVE_EQUALITY_BUILD)
+	JOBS=$(JOBS) bash tools/cross_test.sh --equality-only aarch64 mingw64 i686
 
 demo:
 	@$(DEPS) demo

@@ -18,11 +18,10 @@ function outDir = mapmex_build(varargin)
 %   See also mapmex, pyrHalve, windowVariance, peakStats, pairLinks, sumToOne,
 %   stackFlatten, binSpread, gridReshape, mapmexInfo.
 
-  modules = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-             'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
-
   verbose = any(strcmp(varargin, '-v'));
   root = fileparts(mfilename('fullpath'));
+  modules = readModuleList(root);
+  flags = readCompilerFlags(root);
   commonDir = fullfile(root, 'common');
   outDir = fullfile(root, 'build', mexext());
   if ~exist(outDir, 'dir')
@@ -37,9 +36,9 @@ function outDir = mapmex_build(varargin)
       continue;  % not written yet
     end
     if inOctave
-      buildWithOctave(name, source, commonDir, outDir, verbose);
+      buildWithOctave(name, source, commonDir, outDir, flags, verbose);
     else
-      buildWithMatlab(name, source, commonDir, outDir, verbose);
+      buildWithMatlab(name, source, commonDir, outDir, flags, verbose);
     end
     copyfile(fullfile(root, name, [name '.m']), fullfile(outDir, [name '.m']));
     fprintf('built %-15s %s\n', name, fullfile(outDir, [name '.' mexext()]));
@@ -50,16 +49,36 @@ function outDir = mapmex_build(varargin)
   fprintf('mapmex_setup (or addpath(''%s'')) puts the modules on the path\n', outDir);
 end
 
-function buildWithOctave(name, source, commonDir, outDir, verbose)
+function names = readModuleList(root)
+  % modules.txt: the first word of each line that is not a comment (a
+  % host-only module is built here like the others).
+  names = regexp(fileread(fullfile(root, 'modules.txt')), '^[A-Za-z]\w*', 'match', 'lineanchors');
+end
+
+function flags = readCompilerFlags(root)
+  % compiler_flags.txt: lines NAME = flags, returned as the fields of a struct.
+  content = fileread(fullfile(root, 'compiler_flags.txt'));
+  pairs = regexp(content, '^(MAPMEX_\w+)[ \t]*=([^\r\n]*)', 'tokens', 'lineanchors');
+  flags = struct();
+  for i = 1:numel(pairs)
+    flags.(pairs{i}{1}) = strtrim(pairs{i}{2});
+  end
+end
+
+function value = compileFlags(flags)
+  % The standard, warning and exact floating-point flags for this processor.
+  value = [flags.MAPMEX_STD_FLAGS ' ' flags.MAPMEX_WARNING_FLAGS ' ' flags.MAPMEX_FP_FLAGS];
+  if isX86()
+    value = [value ' ' flags.MAPMEX_X86_FP_FLAGS];
+  end
+end
+
+function buildWithOctave(name, source, commonDir, outDir, flags, verbose)
   % mkoctfile takes its compiler flags from the environment: these replace
   % Octave's defaults for the duration of the build.
-  flags = '-O2 -std=c++17 -Wall -Wextra -ffp-contract=off';
-  if isX86()
-    flags = [flags ' -msse2 -mfpmath=sse'];
-  end
   saved = {getenv('CXXFLAGS'), getenv('XTRA_CXXFLAGS')};
-  setenv('CXXFLAGS', flags);
-  setenv('XTRA_CXXFLAGS', '-pthread');
+  setenv('CXXFLAGS', [flags.MAPMEX_OPT_FLAGS ' ' compileFlags(flags)]);
+  setenv('XTRA_CXXFLAGS', flags.MAPMEX_OCTAVE_XTRA_FLAGS);
   cleanup = onCleanup(@() restoreFlags(saved));
   objectDir = tempname();
   mkdir(objectDir);
@@ -93,7 +112,7 @@ function restoreFlags(saved)
   setenv('XTRA_CXXFLAGS', saved{2});
 end
 
-function buildWithMatlab(name, source, commonDir, outDir, verbose)
+function buildWithMatlab(name, source, commonDir, outDir, flags, verbose)
   % Written to MATLAB's documented mex interface; -R2017b is the API in which
   % mxGetPr is valid. On Linux, mex exports only mexFunction by default.
   args = {'-R2017b', '-outdir', outDir, ['-I' commonDir]};
@@ -105,14 +124,13 @@ function buildWithMatlab(name, source, commonDir, outDir, verbose)
     error('mapmex:build:noCompiler', 'no C++ compiler is set up for mex: run mex -setup C++');
   end
   if ~isempty(strfind(lower(compiler(1).ShortName), 'msvc'))
-    % MSVC contracts nothing unless asked; precise keeps it that way.
-    args{end + 1} = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise';
+    % MSVC contracts nothing unless asked; precise keeps it that way. Its
+    % standard flag is /std:c++NN for -std=c++NN.
+    args{end + 1} = ['COMPFLAGS=$COMPFLAGS ' regexprep(flags.MAPMEX_STD_FLAGS, '^-std=', '/std:') ' /fp:precise'];
   else
-    flags = '$CXXFLAGS -std=c++17 -ffp-contract=off';
-    if isX86()
-      flags = [flags ' -msse2 -mfpmath=sse'];
-    end
-    args{end + 1} = ['CXXFLAGS=' flags];
+    % The optimisation after mex's own (CXXOPTIMFLAGS), so that it is ours.
+    args{end + 1} = ['CXXFLAGS=$CXXFLAGS ' compileFlags(flags)];
+    args{end + 1} = ['CXXOPTIMFLAGS=$CXXOPTIMFLAGS ' flags.MAPMEX_OPT_FLAGS];
   end
   try
     mex(args{:}, source);

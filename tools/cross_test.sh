@@ -10,16 +10,26 @@
 #   i686      Linux on 32-bit x86 (SSE2 arithmetic), natively where the
 #             kernel runs 32-bit programs, else under qemu-i386
 #
-#   tools/cross_test.sh [aarch64|mingw64|i686]...   (none: all three)
+#   tools/cross_test.sh [--equality-only] [aarch64|mingw64|i686]...   (none: all three)
 #
 # Build directories: build/cross-<target>. Prints one line per build,
 # "<target>: N tests run, N passed", and fails when any build or test does.
+# Then the equality check (tools/equality_check.sh) over the native build
+# (build/gcc, or MAPMEX_NATIVE_BUILD; build/clang too where it is built) and
+# the cross builds of this run; it fails, never skips, when one is missing.
+# --equality-only builds only the program the equality check runs in each
+# cross build, runs no tests, then the check (make equality).
 # Needs the packages of `tools/ensure_deps.sh cross`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 all_targets=(aarch64 mingw64 i686)
+equality_only=0
+if [ "${1:-}" = --equality-only ]; then
+  equality_only=1
+  shift
+fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
@@ -46,7 +56,9 @@ configure_and_build() {
     cat "$dir.configure.log" >&2
     return 1
   fi
-  if ! cmake --build "$dir" -j "$jobs" > "$dir.build.log" 2>&1; then
+  local build_targets=()
+  [ "$equality_only" -eq 0 ] || build_targets=(--target equality_dump)
+  if ! cmake --build "$dir" -j "$jobs" "${build_targets[@]}" > "$dir.build.log" 2>&1; then
     grep -E -B2 -A8 'error|Error' "$dir.build.log" | head -n 80 >&2
     echo "$dir: build failed; the whole log is $dir.build.log" >&2
     return 1
@@ -109,12 +121,26 @@ run_tests() {
   fi
 }
 
+equality_builds=()
 for target in "${targets[@]}"; do
   dir=build/cross-$target
+  equality_builds+=("$dir")
+  [ "$target" != aarch64 ] || equality_builds+=(build/cross-aarch64-fastcontract)
   echo "== $target ($dir)"
   if ! configure_and_build "$dir" "$(toolchain_of "$target")"; then
     summary+=("$target: build failed")
     failed=1
+    continue
+  fi
+  if [ "$equality_only" -eq 1 ]; then
+    # The equality check runs each build's program; the wine prefix is made now.
+    [ "$target" != mingw64 ] || start_wine "$dir"
+    if [ "$target" = aarch64 ] && ! configure_and_build build/cross-aarch64-fastcontract \
+         "$(toolchain_of aarch64)" -DMAPMEX_LATE_CXX_FLAGS=-ffp-contract=fast; then
+      summary+=("aarch64-fastcontract: build failed")
+      failed=1
+    fi
+    summary+=("$target: equality program built")
     continue
   fi
   if [ "$target" = mingw64 ]; then
@@ -160,26 +186,29 @@ for target in "${targets[@]}"; do
 done
 
 # ---- Equality check: every gateway's outputs on fixed inputs, compared -------
-# across the native build and the cross builds (tools/equality_check.sh). The
-# native build is make's build/gcc (MAPMEX_NATIVE_BUILD names another).
+# across the native build and the cross builds of this run
+# (tools/equality_check.sh). The native build is make's build/gcc
+# (MAPMEX_NATIVE_BUILD names another); a missing one fails the check.
 native=${MAPMEX_NATIVE_BUILD:-build/gcc}
 # The other compiler's native build, when make test has made it, runs too:
 # its code must give the same bits as well.
 other_native=()
 [ -x build/clang/equality_dump ] && other_native+=(build/clang)
-if [ -f tools/equality_check.sh ] && [ ${#targets[@]} -eq ${#all_targets[@]} ]; then
-  echo "== equality check"
-  if [ ! -x "$native/equality_dump" ]; then
-    echo "equality check skipped: no $native/equality_dump (make check builds it)"
-    summary+=("equality check: skipped, no native build in $native")
-  elif bash tools/equality_check.sh "$native" "${other_native[@]}" build/cross-aarch64 \
-         build/cross-aarch64-fastcontract build/cross-mingw64 build/cross-i686; then
-    summary+=("equality check: passed")
-  else
-    summary+=("equality check: FAILED")
-    failed=1
-  fi
+echo "== equality check"
+if [ ! -x "$native/equality_dump" ] || [ ! -x "$native/equality_compare" ]; then
+  echo "equality check: no native $native/equality_dump and equality_compare; run \`make check\`" \
+       "first (it builds $native), or \`make equality\`, which builds every build the check needs" >&2
+  summary+=("equality check: FAILED, no native build in $native")
+  failed=1
+elif bash tools/equality_check.sh "$native" "${other_native[@]}" "${equality_builds[@]}"; then
+  summary+=("equality check: passed (${native}${other_native[*]:+ ${other_native[*]}} ${equality_builds[*]})")
+else
+  summary+=("equality check: FAILED")
+  failed=1
 fi
+case " ${targets[*]} " in
+  *" mingw64 "*) [ ! -f build/cross-mingw64/CMakeCache.txt ] || stop_wine build/cross-mingw64 ;;
+esac
 # ---- end of equality check
 
 printf '%s\n' "${summary[@]}"

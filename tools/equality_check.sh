@@ -2,7 +2,8 @@
 # The same bits on every path and every machine: runs equality_dump (every
 # gateway on fixed inputs) once per vector path this CPU has, and once per
 # path of each cross build under its emulator, and compares every dump with
-# the native plain path's, bit for bit (equality_compare).
+# the native plain path's, bit for bit (equality_compare). The paths of each
+# build are the ones it was compiled with (equality_dump --paths).
 #
 #   tools/equality_check.sh NATIVE_BUILD_DIR [CROSS_BUILD_DIR...]
 #
@@ -11,8 +12,10 @@
 # prefix), *i686* natively or, where the kernel runs no 32-bit programs,
 # under qemu-i386; any other directory is taken for another native build
 # (clang++ beside g++, other flags) and run as it is. Each build needs the
-# target equality_dump built, the first also equality_compare. Exits 1 on any
-# difference or failed run.
+# target equality_dump built, the first also equality_compare (`make
+# equality` builds them all and runs this). Nothing is skipped: a missing
+# build, program or emulator, a run that fails, or a check that compares
+# nothing fails it. Exits 1 on any difference or failure, 2 on bad usage.
 set -u
 
 if [ $# -lt 1 ]; then
@@ -24,8 +27,11 @@ shift
 compare=$native/equality_compare
 for program in "$native/equality_dump" "$compare"; do
     if [ ! -x "$program" ]; then
-        echo "equality: $program is missing; build the targets equality_dump and equality_compare" >&2
-        exit 2
+        echo "equality: $program is missing: build it with" \
+             "\`cmake --build $native --target equality_dump equality_compare\`" \
+             "(in a build of every module; \`make equality\` builds all it needs)" >&2
+        echo "equality: FAILED, nothing compared" >&2
+        exit 1
     fi
 done
 
@@ -54,9 +60,10 @@ dump() {
     if [ $status -ne 0 ]; then
         # The program names each case on stderr before it runs it.
         local last
-        last=$(grep -E '^(pyrHalve|windowVariance|peakStats|pairLinks|sumToOne|stackFlatten|binSpread|gridReshape) ' \
-               "$log.err" | tail -n 1)
-        echo "$label: the program failed (status $status) in case ${last:-none}: $(grep -v '^$' "$log.err" | tail -n 1)"
+        last=$(sed -n 's/^case //p' "$log.err" | tail -n 1)
+        local said
+        said=$(grep -v -e '^$' -e '^case ' "$log.err" | tail -n 1)
+        echo "$label: the program failed (status $status) in case ${last:-none}${said:+: $said}"
         failures=$((failures + 1))
         return 1
     fi
@@ -90,18 +97,36 @@ check() {
     differences=$((differences + d))
 }
 
-# paths RUNNER... PROGRAM: the paths that build has and that CPU runs.
+# paths OPTION RUNNER... PROGRAM: the paths that build has (--compiled-paths)
+# or that build has and that CPU runs (--paths).
 paths() {
-    "$@" --paths 2>/dev/null | tr -d '\r'
+    local option=$1
+    shift
+    "$@" "$option" 2>/dev/null | tr -d '\r'
+}
+
+# note_unrun LABEL RUNNER... PROGRAM: the paths compiled that this CPU cannot run.
+note_unrun() {
+    local label=$1 path
+    shift
+    local runnable
+    runnable=" $(paths --paths "$@" | tr '\n' ' ') "
+    for path in $(paths --compiled-paths "$@"); do
+        case $runnable in
+        *" $path "*) ;;
+        *) echo "$label/$path: compiled, not run: this CPU lacks it" ;;
+        esac
+    done
 }
 
 # The reference: the native plain path.
 if ! dump native/plain plain "$reference" "$native/equality_dump"; then
-    echo "equality: no reference dump"
+    echo "equality: FAILED, no reference dump from $native"
     exit 1
 fi
 echo "native/plain: reference, $(grep -ac '^case ' "$reference") cases ($elapsed s)"
-for path in $(paths "$native/equality_dump"); do
+note_unrun native "$native/equality_dump"
+for path in $(paths --paths "$native/equality_dump"); do
     [ "$path" = plain ] && continue
     file=$dumps/native-$path.dump
     if dump "native/$path" "$path" "$file" "$native/equality_dump"; then
@@ -113,18 +138,23 @@ for dir in "$@"; do
     name=$(basename "$dir")
     runner=()
     program=$dir/equality_dump
+    emulator=""
     case $name in
     *aarch64*)
         runner=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+        emulator=qemu-aarch64
         ;;
     *mingw*)
         program=$dir/equality_dump.exe
-        runner=(env "WINEPREFIX=$(cd "$dir" && pwd)/wineprefix" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
+        runner=(env "WINEPREFIX=$(cd "$dir" 2>/dev/null && pwd)/wineprefix" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
                 /usr/lib/wine/wine64)
+        emulator=/usr/lib/wine/wine64
         ;;
     *i686*)
-        if ! "$program" --paths >/dev/null 2>&1; then
+        # In a subshell whose own messages ("Segmentation fault") are dropped.
+        if ! ("$program" --paths >/dev/null 2>&1) 2>/dev/null; then
             runner=(qemu-i386 -L /usr/i686-linux-gnu)
+            emulator=qemu-i386
         fi
         ;;
     *)
@@ -132,16 +162,23 @@ for dir in "$@"; do
         ;;
     esac
     if [ ! -f "$program" ]; then
-        echo "$name: $program is missing; build the target equality_dump"
+        echo "$name: FAILED, $program is missing: build it with \`cmake --build $dir --target equality_dump\`" \
+             "in a configured build (tools/cross_test.sh makes the build/cross-* ones; \`make equality\` all of them)"
         failures=$((failures + 1))
         continue
     fi
-    found=$(paths "${runner[@]}" "$program")
+    if [ -n "$emulator" ] && ! command -v "$emulator" >/dev/null 2>&1; then
+        echo "$name: FAILED, $emulator is not installed (\`bash tools/ensure_deps.sh cross\` installs it)"
+        failures=$((failures + 1))
+        continue
+    fi
+    found=$(paths --paths "${runner[@]}" "$program")
     if [ -z "$found" ]; then
-        echo "$name: the program does not start under ${runner[*]:-the native kernel}"
+        echo "$name: FAILED, the program does not start under ${runner[*]:-the native kernel}"
         failures=$((failures + 1))
         continue
     fi
+    note_unrun "$name" "${runner[@]}" "$program"
     for path in $found; do
         file=$dumps/$name-$path.dump
         if dump "$name/$path" "$path" "$file" "${runner[@]}" "$program"; then
@@ -151,7 +188,12 @@ for dir in "$@"; do
 done
 
 echo "equality: $outputs outputs compared across $runs runs, $differences differences"
+if [ $runs -eq 0 ]; then
+    echo "equality: FAILED, no run was compared with the reference (this CPU has no vector path" \
+         "and no other build was given)"
+    failures=$((failures + 1))
+fi
 if [ $failures -ne 0 ]; then
-    echo "equality: $failures runs failed"
+    echo "equality: FAILED, $failures builds or runs failed (above)"
 fi
 [ $differences -eq 0 ] && [ $failures -eq 0 ]

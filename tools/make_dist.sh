@@ -5,11 +5,12 @@
 # its function's in-Octave tests, so that `test <fn>` and `pkg test mapmex`
 # run them against the installed modules.
 #
-#   tools/make_dist.sh [modules...]   (default: every module present)
+#   tools/make_dist.sh [modules...]   (default: every module of modules.txt present)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(mapmex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-all_modules="pyrHalve windowVariance peakStats pairLinks sumToOne stackFlatten binSpread gridReshape mapmexInfo"
+# Every module of modules.txt, host-only ones (mapmexInfo) included.
+all_modules=$(sed -n 's/^\([A-Za-z][A-Za-z0-9_]*\).*/\1/p' modules.txt)
 modules=${*:-$all_modules}
 stage=build/dist/stage
 top="$stage/mapmex-$version"
@@ -88,6 +89,7 @@ for header in common/*.h; do
   [ "$header" = common/standalone_mex.h ] || cp "$header" "$top/src/"
 done
 cp packaging/octave/Makefile.src "$top/src/Makefile"
+cp compiler_flags.txt "$top/src/"
 cp packaging/octave/post_install.m "$top/"
 cp LICENSE "$top/COPYING"
 cp NEWS "$top/NEWS"

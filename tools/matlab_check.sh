@@ -28,14 +28,20 @@ out="$root/build/matlab-check"
 verbose=0
 [ "${1:-}" = "-v" ] && verbose=1
 
-modules=(pyrHalve windowVariance peakStats pairLinks sumToOne stackFlatten binSpread gridReshape)
+# The modules of modules.txt with kernels (a host-only one has no help example here).
+mapfile -t modules < <(sed -n '/host-only/d; s/^\([A-Za-z][A-Za-z0-9_]*\).*/\1/p' "$root/modules.txt")
 mingw=x86_64-w64-mingw32-g++-posix
 mingw_objdump=x86_64-w64-mingw32-objdump
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 here="$root/tests/matlab"
 
-strict=(-std=c++17 -O2 -Wall -Wextra -Wconversion -Werror -ffp-contract=off)
+# The project's flags (compiler_flags.txt; its x86 ones are x86-64's own
+# defaults, and the native compilers may be for another CPU), and every
+# warning an error.
+flag() { sed -n "s/^$1[[:space:]]*=//p" "$root/compiler_flags.txt"; }
+read -r -a strict <<<"$(flag MAPMEX_STD_FLAGS) $(flag MAPMEX_OPT_FLAGS) $(flag MAPMEX_WARNING_FLAGS) $(flag MAPMEX_FP_FLAGS)"
+strict+=(-Wconversion -Werror)
 module_flags=("${strict[@]}" -DMATLAB_MEX_FILE -I "$here" -I "$root/common")
 # Static runtime: each DLL and the host carry their own copy of libgcc and
 # libstdc++, so wine needs no MinGW DLLs beside them.

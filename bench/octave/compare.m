@@ -196,8 +196,10 @@ if numel(args) >= 1, moduleDir = args{1}; end
 if numel(args) >= 2, outputFile = args{2}; end
 addpath(moduleDir);
 
-modules = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-           'stackFlatten', 'binSpread', 'gridReshape'};
+% The modules of modules.txt with kernels (not those marked host-only).
+listed = fileread(fullfile(root, 'modules.txt'));
+modules = setdiff(regexp(listed, '^[A-Za-z]\w*', 'match', 'lineanchors'), ...
+                  regexp(listed, '^[A-Za-z]\w*(?=[ \t]+host-only)', 'match', 'lineanchors'), 'stable');
 missing = modules(cellfun(@(fn) exist(fn) != 3, modules));
 if ! isempty(missing)
   error('compare: no built module for %s in %s: build the Octave modules first', ...

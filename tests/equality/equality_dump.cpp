@@ -3,8 +3,11 @@
 // that MAPMEX_SIMD selects. Two dumps, from two paths or two machines, must
 // be equal bit for bit: equality_compare checks it.
 //
-//   equality_dump FILE     write the dump
-//   equality_dump --paths  list the paths this build has and this CPU runs
+//   equality_dump FILE              write the dump
+//   equality_dump --paths           list the paths this build has and this CPU runs
+//   equality_dump --compiled-paths  list every path this build has
+//
+// Each case is named on stderr ("case <function> <name>") before it runs.
 //
 // Inputs come from a generator of our own (splitmix64) and exact arithmetic
 // only, so every build makes the same inputs: the distributions of the C++
@@ -291,7 +294,7 @@ std::string oneLine(const std::string& text)
 void run(Dump& dump, Case& c)
 {
     // Named on stderr first, so that a crash names its case.
-    std::fprintf(stderr, "%s %s\n", c.function, c.name.c_str());
+    std::fprintf(stderr, "case %s %s\n", c.function, c.name.c_str());
     std::fflush(stderr);
 
     std::vector<std::vector<unsigned char>> before;
@@ -1100,16 +1103,17 @@ void addressSpaceCases(Dump& dump)
 int main(int argc, char** argv)
 {
     using namespace mapmex;
-    if (argc == 2 && std::strcmp(argv[1], "--paths") == 0) {
+    const bool runnableOnly = argc == 2 && std::strcmp(argv[1], "--paths") == 0;
+    if (runnableOnly || (argc == 2 && std::strcmp(argv[1], "--compiled-paths") == 0)) {
         for (SimdPath path : kCompiledPaths) {
-            if (simdPathSupported(path)) {
+            if (!runnableOnly || simdPathSupported(path)) {
                 std::printf("%s\n", simdPathName(path));
             }
         }
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE | --paths\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE | --paths | --compiled-paths\n", argv[0]);
         return 2;
     }
     std::FILE* file = std::fopen(argv[1], "wb");

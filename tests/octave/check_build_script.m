@@ -6,11 +6,13 @@
 1;
 here = fileparts(mfilename('fullpath'));
 root = fullfile(here, '..', '..');
-names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-         'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
+% Every module of modules.txt (the first word of each line not a comment).
+names = regexp(fileread(fullfile(root, 'modules.txt')), '^[A-Za-z]\w*', 'match', 'lineanchors');
 copy = tempname();
 mkdir(copy);
 copyfile(fullfile(root, 'mapmex_build.m'), copy);
+copyfile(fullfile(root, 'modules.txt'), copy);
+copyfile(fullfile(root, 'compiler_flags.txt'), copy);
 copyfile(fullfile(root, 'Contents.m'), copy);
 copyfile(fullfile(root, 'mapmex.m'), copy);
 copyfile(fullfile(root, 'common'), fullfile(copy, 'common'));

@@ -61,8 +61,8 @@ cd(prefix);   % pkg test writes fntests.log here
 pkg('install', '-local', tarball);
 pkg('load', 'mapmex');
 
-names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-         'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
+% Every module of modules.txt (the first word of each line not a comment).
+names = regexp(fileread(fullfile(root, 'modules.txt')), '^[A-Za-z]\w*', 'match', 'lineanchors');
 % The package must hold every module whose source is in the tree (or the
 % ones named after the tarball).
 if numel(args) > 1
