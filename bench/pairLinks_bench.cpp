@@ -44,7 +44,7 @@ void registerAll()
         });
         registerMemcpy("fillPairLinks", caseName, matrixBytes);
     }
-    // Rule 3 takes the plain road on every path.
+    // Rule 3 runs the plain code on every path.
     registerVariant("fillPairLinks", "n2048_rule3", "plain", 2 * matrixBytes, [=] {
         fillPairLinksOnPath(kPlainPath, values->data(), n, factors->data(), target->data(), 3);
         benchmark::DoNotOptimize(target->data());

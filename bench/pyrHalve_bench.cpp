@@ -26,13 +26,13 @@ struct Buffers {
     std::vector<double> result = std::vector<double>(std::size_t(kSide / 2) * (kSide / 2));
 };
 
-// The gateway's road, on one path.
+// The gateway's steps, on one path.
 void pyramidStep(SimdPath path, Buffers& b)
 {
     halveImageOnPath(path, b.image.data(), b.full.data(), b.mid.data(), b.half.data(), b.result.data(), kSide, kSide);
 }
 
-// The same road as four separate passes, each over the whole image.
+// The same steps as four separate passes, each over the whole image.
 void separatePasses(SimdPath path, Buffers& b)
 {
     const int M = kSide, N = kSide;

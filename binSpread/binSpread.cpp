@@ -1,6 +1,7 @@
 // binSpread: each value shared equally among the bins its table row lists,
-// and the B bin totals returned. Row k of the table (column stride K) holds,
-// from its second column, the bin count and then the bins as offsets from 0.
+// and the B bin totals returned as a column. Row k of the table (column
+// stride K, the values' row count) holds, from its second column, the bin
+// count and then the bins as offsets from 0.
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
@@ -219,7 +220,7 @@ bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
     return checkTablePlain(table, K, B);
 }
 
-// The whole call on one path, so the road of a call can be timed and tested
+// The whole call on one path, so each path's call can be timed and tested
 // on every path; a host call takes the best one.
 void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {

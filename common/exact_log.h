@@ -50,8 +50,8 @@
 #define MAPMEX_LOG_NOINLINE
 #endif
 
-// The fast road is inlined into the caller's loop whatever the inliner's
-// size heuristics say; the rare roads stay out of line.
+// The fast case is inlined into the caller's loop whatever the inliner's
+// size heuristics say; the rare cases stay out of line.
 #if defined(_MSC_VER) && !defined(__clang__)
 #define MAPMEX_LOG_INLINE __forceinline
 #elif defined(__GNUC__) || defined(__clang__)
@@ -1524,7 +1524,7 @@ MAPMEX_LOG_NOINLINE inline double logRefined(int e, unsigned i, double z)
     return logAccurate(e, i, z);
 }
 
-// ---- Quick phase: the inline road ----------------------------------------------------
+// ---- Quick phase: the inline case ----------------------------------------------------
 //
 //   s1 = e L2hi + Thi          exact
 //   hi + d2 = s1 + z           exact (fast two-sum)
@@ -1677,7 +1677,7 @@ inline double logAccurateOf(double x)
 MAPMEX_LOG_INLINE double correctlyRoundedLog(double x)
 {
     const uint64_t ix = exactlog::bitsOf(x);
-    // Positive normal doubles take the inline road; everything else the other.
+    // Positive normal doubles take the inline case; everything else the other.
     if (ix - 0x0010000000000000u >= 0x7FE0000000000000u) {
         return exactlog::logSpecial(x);
     }

@@ -1,7 +1,8 @@
 // mapmexInfo: the package's version and the vector paths of the mapmex
-// modules: those this build has, those this CPU runs, and the one a call
-// takes now (MAPMEX_SIMD included). Every module is built from the same
-// common/simd.h with the same flags, so what holds here holds for each.
+// modules, as a struct: the paths this build has, those this CPU runs, and
+// the one a call takes now (MAPMEX_SIMD included). Every module is built
+// from the same common/simd.h with the same flags, so what holds here holds
+// for each.
 #include "mapmex.h"
 #include "simd.h"
 

@@ -1,6 +1,9 @@
 // pairLinks: the weight of every ordered pair of n nodes under one of four
-// rules, from one value per node and one factor per pair, written in place
-// into an n-by-n matrix that the caller passes in. Nothing is returned.
+// rules, from one value per node and one factor per pair, into an n-by-n
+// target. Asked for an output (W2 = pairLinks(...)), it returns a copy of the
+// target with the weights in it and changes no input; called as a statement,
+// it writes the weights into the target's own data and returns nothing.
+// Rule 3's logarithm is the project's own, correctly rounded (exact_log.h).
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"

@@ -1,6 +1,8 @@
 // peakStats: the mean, count and sum of a map's interior local maxima at or
 // above a threshold. A peak is not smaller than any of its four edge
-// neighbours; border elements are never peaks but serve as neighbours.
+// neighbours, so every interior element of a plateau counts; border
+// elements are never peaks but serve as neighbours. The mean is 0 unless
+// the sum is above 0.
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"

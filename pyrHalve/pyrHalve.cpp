@@ -1,7 +1,10 @@
-// pyrHalve: the next level of an image pyramid. The image is low-pass
-// filtered with the six-tap binomial kernel 1 5 10 10 5 1 and halved in both
-// directions, through single-precision working buffers; an image with fewer
-// than 11 rows or columns is returned as an exact copy.
+// pyrHalve: the next level of an image pyramid. The image is rounded to
+// single precision, low-pass filtered with the six-tap binomial kernel
+// 1 5 10 10 5 1 and halved in both directions (along each row first, then
+// along each column) through single-precision working buffers, so the
+// result holds single-precision values widened to double and values beyond
+// single's range become infinities. An image with fewer than 11 rows or
+// columns is returned as an exact copy.
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"
@@ -352,7 +355,7 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
     functionForPath(kPass, path)(src, dst, width, height);
 }
 
-// The whole road of the filtered image in one sweep over the output
+// All the steps of the filtered image in one sweep over the output
 // columns: output column k reads source columns 2k-2 .. 2k+3 at most, so
 // those are converted just before it, and its x pass, y pass and widening
 // follow at once. The scratch blocks serve as small working areas that stay

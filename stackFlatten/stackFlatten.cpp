@@ -1,6 +1,7 @@
 // stackFlatten: the valid part of each map of a padded stack, gathered into
-// one column vector. Every slot of the stack is shaped like map 0; a size
-// table gives each map's true rows and columns (its first two columns).
+// one new column vector. Every slot of the stack is shaped like the first
+// map; a size table gives each map's true rows and columns (its first two
+// columns).
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"

@@ -1,5 +1,6 @@
-// sumToOne: every column of a matrix divided, in place, by its own sum.
-// Nothing is returned; the input's data is overwritten.
+// sumToOne: every column of a matrix divided by its own sum. Asked for an
+// output (B = sumToOne(A)), it returns the scaled copy and leaves A as it
+// was; called as a statement, it overwrites A's own data and returns nothing.
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"

@@ -284,7 +284,7 @@ TEST(PyrHalveGateway, SmallImagesPassThroughBitForBit)
         standaloneResetLedger();
         Call call(mexFunction, 1, {image});
         ASSERT_FALSE(call.result.refused) << call.result.message;
-        EXPECT_TRUE(standaloneLedger().empty()) << "the copy road takes no scratch";
+        EXPECT_TRUE(standaloneLedger().empty()) << "the copy case takes no scratch";
         EXPECT_EQ(static_cast<std::size_t>(shape.first), mxGetM(call.output(0)));
         EXPECT_EQ(static_cast<std::size_t>(shape.second), mxGetN(call.output(0)));
         EXPECT_TRUE(sameBits(values, dataOf(call.output(0)))) << shape.first << "x" << shape.second;
@@ -553,7 +553,7 @@ TEST(PyrHalvePaths, ConversionsMatchThePlainPathBitForBit)
     }
 }
 
-// The filtered road as the gateway's steps list it: the separate passes over
+// The filtered case as the gateway's steps list it: the separate passes over
 // whole blocks, on the plain path.
 static std::vector<double> separatePlainPasses(const std::vector<double>& image, int M, int N)
 {

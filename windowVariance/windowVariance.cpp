@@ -1,6 +1,9 @@
 // windowVariance: the population variance of each element's square
-// neighbourhood. The window of side 2h + 1 is centred on the element and
-// clipped to the image; the result is the variance itself, no square root.
+// neighbourhood. The window of side 2h + 1, h = fix(w) / 2 truncated (so
+// w = 2 and w = 3 both give 3x3), is centred on the element and clipped to
+// the image; every window is summed afresh, and the result is the variance
+// itself, no square root and no clamping (rounding can leave a tiny
+// negative value).
 #if !defined(MAPMEX_VEC_TARGET)  // the module, read once; the vector section is at the end
 #include "mapmex.h"
 #include "simd.h"

@@ -420,7 +420,7 @@ void commonRefusals(Dump& dump, const char* fn, Gateway g, int nlhs, int inputCo
 
 // ---- The cases, per function ---------------------------------------------------
 
-// The copy road (fewer than 11 rows or columns) and the filtering road with
+// The copy case (fewer than 11 rows or columns) and the filtering case with
 // sizes on both sides of the vector widths: rows in steps of 8 in the x pass,
 // 8 interior outputs per step in the y pass (from 20 rows on), the ring of
 // eight converted columns, and a result on each side of the 2 MiB above
