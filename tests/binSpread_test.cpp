@@ -834,10 +834,7 @@ struct WrittenRefusal {
 // Each refusal on every path this CPU runs, the path capped by MAPMEX_SIMD.
 void expectWrittenRefusals(const std::vector<WrittenRefusal>& cases)
 {
-    for (SimdPath path : kCompiledPaths) {
-        if (!simdPathSupported(path)) {
-            continue;
-        }
+    for (SimdPath path : runnablePaths()) {
         setEnvironment("MAPMEX_SIMD", simdPathName(path));
         for (const WrittenRefusal& c : cases) {
             EXPECT_TRUE(refusedWith(mexFunction, 1, c.inputs, std::string("mapmex:binSpread:") + c.reason))

@@ -570,10 +570,7 @@ TEST(LocalVariancePaths, HalfWidthsAroundZeroOnImagesWithInfinitiesAndNaN)
 {
     for (const SpecialImage& image : specialImages()) {
         const std::vector<double> zeros(image.values.size(), 0.0);
-        for (SimdPath path : kAllPaths) {
-            if (!simdPathSupported(path)) {
-                continue;
-            }
+        for (SimdPath path : runnablePaths()) {
             for (int h : {-2, -1}) {
                 EXPECT_TRUE(sameBits(zeros, runOnPath(path, image.values, image.M, image.N, h)))
                     << simdPathName(path) << " " << image.what << " h " << h;
@@ -596,10 +593,7 @@ TEST(WindowVarianceGateway, WidthsAroundZeroOnImagesWithInfinitiesAndNaNOnEveryP
     mixed[12] = -kInf;
     mixed[22] = kNaN;
     mixed[40] = 1e300;  // finite, but its square is not
-    for (SimdPath path : kAllPaths) {
-        if (!simdPathSupported(path)) {
-            continue;
-        }
+    for (SimdPath path : runnablePaths()) {
         setEnvironment("MAPMEX_SIMD", simdPathName(path));
         ASSERT_EQ(path, bestSimdPath());
         for (const WidthCase& c : kWidthsAroundZero) {
