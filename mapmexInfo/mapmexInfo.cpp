@@ -36,13 +36,14 @@ static bool anyPath(SimdPath)
 
 }  // namespace mapmex
 
-void mexFunction(int nlhs, mxArray* plhs[], int /*nrhs*/, const mxArray* /*prhs*/[])
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* /*prhs*/[])
 {
     using namespace mapmex;
     if (nlhs > 1) {
         refuseCall(kName, "outputNotSupported", "returns at most 1 output (info); %d were asked for", nlhs);
         return;
     }
+    warnExtraInputs(nrhs, 0, kName, "info = mapmexInfo()");
     const char* fields[] = {"version", "compiled", "supported", "path"};
     mxArray* info = mxCreateStructMatrix(1, 1, 4, fields);
     mxSetField(info, 0, "version", mxCreateString(kVersion));

@@ -130,7 +130,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     if (!checkOutputCount(nlhs, 3, kName, "mean, count, sum") ||
         !checkInputCount(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)") ||
         !checkRealDouble(prhs[0], 1, "map", kName) ||
-        !checkMatrix(prhs[0], 1, "map", kName, "[m(p), n(p), s(p)] = peakStats(A(:, :, p), t)") ||
+        !checkMatrix(prhs[0], 1, "map", kName, "[m(@), n(@), s(@)] = peakStats(A(:, :, @), t)") ||
         !checkScalarParameter(prhs[1], 2, "threshold", kName)) {
         return;
     }
@@ -139,6 +139,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const double threshold = mxGetPr(prhs[1])[0];
     const int M = static_cast<int>(mxGetM(map));
     const int N = static_cast<int>(mxGetN(map));
+    warnExtraInputs(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)");
 
     int count = 0;
     double sum = 0.0;

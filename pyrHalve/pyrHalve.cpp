@@ -436,7 +436,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     static const char kName[] = "pyrHalve";
     if (!checkOutputCount(nlhs, 1, kName, "B") || !checkInputCount(nrhs, 1, kName, "B = pyrHalve(A)") ||
         !checkRealDouble(prhs[0], 1, "image", kName) ||
-        !checkMatrix(prhs[0], 1, "image", kName, "B(:, :, p) = pyrHalve(A(:, :, p))")) {
+        !checkMatrix(prhs[0], 1, "image", kName, "B(:, :, @) = pyrHalve(A(:, :, @))")) {
         return;
     }
     const mxArray* image = prhs[0];
@@ -462,6 +462,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
                    M, N, static_cast<unsigned long long>(elements));
         return;
     }
+    warnExtraInputs(nrhs, 1, kName, "B = pyrHalve(A)");
 
     if (!filtered) {
         plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);

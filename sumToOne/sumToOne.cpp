@@ -90,6 +90,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // 2147483647; an N-D array is read as M x (the product of the rest).
     const int M = static_cast<int>(mxGetM(matrix));
     const int N = static_cast<int>(mxGetN(matrix));
+    warnExtraInputs(nrhs, 1, kName, "B = sumToOne(A)");
     double* data = nullptr;
     if (nlhs >= 1) {
         // The value form: a copy, with A's dimensions, is scaled; A stays.

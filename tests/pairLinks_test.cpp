@@ -486,10 +486,11 @@ TEST(PairLinksGateway, RefusalMessagesNameTheArgumentAndTheNeed)
          "still to be read"},
         {0,
          {v3, f9, arrays.keep(standaloneCreateArray(3, 3, mxINT32_CLASS)), rule},
-         "input 3 (target) must be a real full double array; got an int32 array"},
+         "input 3 (target) must be a real full double array; got an int32 array; convert it with double(A)"},
         {0,
          {v3, f9, arrays.keep(standaloneCreateArray(3, 3, mxUINT8_CLASS)), rule},
-         "input 3 (target) must be a real full double array; got a uint8 array"},
+         "input 3 (target) must be a real full double array; got a uint8 array; convert it with double(A), or "
+         "im2double(A) for values in [0, 1]"},
         {0, {v3, f9, f9, arrays.dbl(0, 1)}, "input 4 (rule code) is empty; its first element is needed"},
     };
     for (const auto& c : cases) {

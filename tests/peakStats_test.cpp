@@ -313,10 +313,10 @@ TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
         {4, {arrays.dbl(3, 3), threshold}, "returns at most 3 outputs (mean, count, sum); 4 were asked for"},
         {1,
          {arrays.keep(standaloneCreateArray(3, 3, mxUINT32_CLASS)), threshold},
-         "input 1 (map) must be a real full double array; got a uint32 array"},
+         "input 1 (map) must be a real full double array; got a uint32 array; convert it with double(A)"},
         {1,
          {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, true, 2)), threshold},
-         "input 1 (map) must be a real full double array; got a sparse double array"},
+         "input 1 (map) must be a real full double array; got a sparse double array; convert it with full(A)"},
     };
     for (const auto& c : cases) {
         GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);

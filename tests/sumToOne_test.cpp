@@ -208,7 +208,7 @@ TEST(SumToOneGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
     GatewayResult result = standaloneCall(mexFunction, 2, {matrix});
     EXPECT_EQ("returns at most 1 output (B, a scaled copy of A); 2 were asked for", result.message);
     result = standaloneCall(mexFunction, 0, {of(mxINT8_CLASS)});
-    EXPECT_EQ("input 1 (matrix) must be a real full double array; got an int8 array", result.message);
+    EXPECT_EQ("input 1 (matrix) must be a real full double array; got an int8 array; convert it with double(A)", result.message);
 }
 
 TEST(SumToOneGateway, RefusesARowCountBeyondThirtyTwoBitsWithNoColumns)

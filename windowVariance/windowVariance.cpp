@@ -168,7 +168,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     static const char kName[] = "windowVariance";
     if (!checkOutputCount(nlhs, 1, kName, "V") || !checkInputCount(nrhs, 2, kName, "V = windowVariance(A, w)") ||
         !checkRealDouble(prhs[0], 1, "image", kName) ||
-        !checkMatrix(prhs[0], 1, "image", kName, "V(:, :, p) = windowVariance(A(:, :, p), w)") ||
+        !checkMatrix(prhs[0], 1, "image", kName, "V(:, :, @) = windowVariance(A(:, :, @), w)") ||
         !checkScalarParameter(prhs[1], 2, "width", kName)) {
         return;
     }
@@ -180,9 +180,20 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int M = static_cast<int>(mxGetM(image));
 
     // The fraction is dropped first, then the integer is halved toward zero:
-    // widths 4 and 5 both give h = 2. A NaN width, or one beyond the 32-bit
-    // range, truncates to the most negative integer and so gives an all-zero map.
-    const int h = truncToInt32(mxGetPr(prhs[1])[0]) / 2;
+    // widths 4 and 5 both give h = 2. A width that does not truncate to a
+    // 32-bit integer (NaN, infinite, or beyond the range) is refused: it would
+    // read as the most negative integer and give an all-zero map, which looks
+    // like a flat image. Finite widths of -2 and below keep that map.
+    const double width = mxGetPr(prhs[1])[0];
+    if (!(width > -2147483649.0 && width < 2147483648.0)) {
+        refuseCall(kName, "badSize",
+                   "input 2 (width) is %s; a width must be finite and truncate to a 32-bit integer (-2147483648 to "
+                   "2147483647)",
+                   numberText(width, width > -1e15 && width < 1e15).text);
+        return;
+    }
+    const int h = truncToInt32(width) / 2;
+    warnExtraInputs(nrhs, 2, kName, "V = windowVariance(A, w)");
 
     plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
     localVariance(input, mxGetPr(plhs[0]), M, N, h);
