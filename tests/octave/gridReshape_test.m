@@ -38,7 +38,7 @@
 %!error id=mapmex:gridReshape:notRealDouble gridReshape('abcdef', [2 3])
 %!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, 6)
 %!error id=mapmex:gridReshape:emptyParameter gridReshape(1:6, [])
-%!error <input 2 (size) is empty; expected two elements, \[M, N\]> gridReshape([], [])
+%!error <input 2 \(size\) is empty; expected two elements, \[M, N\]> gridReshape([], [])
 %!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, [7 1])
 %!error id=mapmex:gridReshape:tooFewElements gridReshape([], [1 1])
 %!error id=mapmex:gridReshape:badSize gridReshape(1:6, [-1 3])
