@@ -297,3 +297,22 @@ TEST(GridReshapeGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
         }
     }
 }
+
+TEST(GridReshapeGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
+{
+    const std::vector<double> source = counting(12);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        Call plain(mexFunction, 1, {arrays.dbl(1, 12, source), arrays.dbl(1, 2, {3, 4})});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        Call call(mexFunction, 1, {arrays.dbl(1, 12, source), arrays.dbl(1, 2, {3, 4}), arrays.scalar(1)});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:gridReshape:extraInputs",
+                               "takes 2 inputs, as in G = gridReshape(source, [M, N]); input 3 was ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(source, dataOf(call.output(0)))) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}

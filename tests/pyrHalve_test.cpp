@@ -814,3 +814,25 @@ TEST(PyrHalvePaths, TheSweepsInteriorStepAddsInTheRuleOrder)
         }
     }
 }
+
+TEST(PyrHalveGateway, InputsPastTheFirstWarnOnceAndKeepTheBits)
+{
+    const int M = 14, N = 12;
+    const std::vector<double> a = randomValues(M * N, 91);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(M, N, a);
+        Call plain(mexFunction, 1, {image});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        // pyrHalve(A, 'symmetric'): an option it does not have.
+        Call call(mexFunction, 1, {image, arrays.keep(standaloneCreateArray(1, 9, mxCHAR_CLASS))});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:pyrHalve:extraInputs",
+                               "takes 1 input, as in B = pyrHalve(A); input 2 was ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(referencePyramid(a, M, N), dataOf(call.output(0)))) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}

@@ -675,3 +675,24 @@ TEST(WindowVarianceGateway, EmptyImagesWithASideEitherSideOfTwoToTheThirtyOne)
         EXPECT_EQ(r.message, standaloneCall(mexFunction, 1, inputs).message);
     }
 }
+
+TEST(WindowVarianceGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
+{
+    const int M = 9, N = 7;
+    const std::vector<double> a = randomValues(M * N, 92);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(M, N, a);
+        Call plain(mexFunction, 1, {image, arrays.scalar(3)});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        Call call(mexFunction, 1, {image, arrays.scalar(3), arrays.scalar(1), arrays.scalar(2)});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:windowVariance:extraInputs",
+                               "takes 2 inputs, as in V = windowVariance(A, w); inputs 3 to 4 were ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(referenceVariance(a, M, N, 1), dataOf(call.output(0)))) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}
