@@ -131,3 +131,9 @@
 %!error id=mapmex:peakStats:notMatrix [m, n, s] = peakStats(zeros(5, 5, 1, 2), 0)
 %!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats(zeros(3), 0)
 %!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats()
+
+%!test  # inputs past the second: peakStats(A, 0, 8) has no neighbourhood
+%! A = magic(6);
+%! r = assert_warns(@() peakStats(A, 0, 8), 3, 'mapmex:peakStats:extraInputs', 'takes 2 inputs, as in [mean, count, sum] = peakStats(A, t); input 3 was ignored');
+%! [m, n, s] = peakStats(A, 0);
+%! assert_same_bits([r{:}], [m, n, s]);

@@ -193,3 +193,9 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("sumToOne");
+
+%!test  # inputs past the first: sumToOne(A, 2) has no dimension
+%! A = [1 2; 3 4];
+%! r = assert_warns(@() sumToOne(A, 2), 1, 'mapmex:sumToOne:extraInputs', 'takes 1 input, as in B = sumToOne(A); input 2 was ignored');
+%! assert_same_bits(r{1}, sumToOne(A));
+%! assert_same_bits(A, [1 2; 3 4]);

@@ -191,3 +191,8 @@
 %!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(1, 1, 2), 3)
 %!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(3, 3, 2), [])
 %!error id=mapmex:windowVariance:outputNotSupported [V, W] = windowVariance(zeros(3), 3)
+
+%!test  # inputs past the second
+%! A = reshape(mod((1:42) * 37, 101), 6, 7);
+%! r = assert_warns(@() windowVariance(A, 3, 'symmetric'), 1, 'mapmex:windowVariance:extraInputs', 'takes 2 inputs, as in V = windowVariance(A, w); input 3 was ignored');
+%! assert_same_bits(r{1}, windowVariance(A, 3));
