@@ -182,6 +182,9 @@ static void warnShapes(const mxArray* values, const mxArray* factors, const mxAr
 {
     const std::size_t valueCount = mxGetNumberOfElements(values);
     const std::size_t side = static_cast<std::size_t>(n);
+    if (n == 0) {  // no nodes: nothing is read or written
+        return;
+    }
     if (mxGetM(values) == 1 && valueCount > 1) {
         warnCall(kName, "rowOfValues",
                  "input 1 (node values) is %s, a row; node values are read one per row, so n = 1 and one weight is "

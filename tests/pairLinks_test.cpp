@@ -825,6 +825,7 @@ TEST(PairLinksGateway, ShapesThatAreReadAsSomethingElseWarnOnceAndKeepTheirBits)
         {"three values, 3x3 factors and target", 3, 1, 3, 3, 3, 3, nullptr, ""},
         {"one value, 1x1 factors and target", 1, 1, 1, 1, 1, 1, nullptr, ""},
         {"no values", 0, 1, 0, 0, 0, 0, nullptr, ""},
+        {"no values, any target", 0, 1, 2, 2, 2, 2, nullptr, ""},
         {"values with extra columns", 2, 3, 2, 2, 2, 2, nullptr, ""},
     };
     for (SimdPath path : runnablePaths()) {

@@ -40,7 +40,7 @@
 
 %!test  # help shows the H1 line and the example
 %! text = evalc('help binSpread');
-%! assert(! isempty(strfind(text, 'Share each value equally among listed bins')));
+%! assert(! isempty(strfind(text, 'Histogram of values, each shared equally among its listed bins')));
 %! assert(! isempty(strfind(text, 'binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5)')));
 
 %!test  # refusals name the value and its place, counted from 1
@@ -155,3 +155,6 @@
 %!test  # inputs past the third
 %! r = assert_warns(@() binSpread(4, [0 2 0 1], 2, 'normalize'), 1, 'mapmex:binSpread:extraInputs', 'takes 3 inputs, as in totals = binSpread(values, table, B); input 4 was ignored');
 %! assert_same_bits(r{1}, [2; 2]);
+
+%!test  # lookfor histogram finds binSpread
+%! assert(! isempty(strfind(lower(strsplit(get_help_text('binSpread'), "\n"){1}), 'histogram')));

@@ -174,10 +174,11 @@
 %! assert(Fr, magic(3));
 %! assert(W, 5 * ones(3));
 
-%!test  # help shows the H1 line and says the target changes in place
+%!test  # help shows the H1 line, leads with the value form and says the statement changes the target in place
 %! text = evalc('help pairLinks');
-%! assert(! isempty(strfind(text, 'Weights of all ordered node pairs, written in place')));
-%! assert(! isempty(strfind(text, 'changes W in place')));
+%! assert(! isempty(strfind(text, 'Weights of all ordered node pairs, in a copy of a target or in place')));
+%! assert(! isempty(strfind(text, 'W = pairLinks(VALUES, FACTORS, W0, RULE) gives')));
+%! assert(! isempty(strfind(text, 'writes the same bits into W in place')));
 
 %!error id=mapmex:pairLinks:outputNotSupported [x, y] = pairLinks([1; 2], ones(2), zeros(2), 1);
 %!error id=mapmex:pairLinks:outputNotSupported [x, y] = pairLinks();

@@ -196,3 +196,11 @@
 %! A = reshape(mod((1:42) * 37, 101), 6, 7);
 %! r = assert_warns(@() windowVariance(A, 3, 'symmetric'), 1, 'mapmex:windowVariance:extraInputs', 'takes 2 inputs, as in V = windowVariance(A, w); input 3 was ignored');
 %! assert_same_bits(r{1}, windowVariance(A, 3));
+
+%!test  # as the help says: w = 2 gives the 3-by-3 window; flat windows can give tiny negatives
+%! A = magic(6);
+%! assert_same_bits(windowVariance(A, 2), windowVariance(A, 3));
+%! assert_same_bits(windowVariance(A, 2)(3, 3), var(A(2:4, 2:4)(:), 1));
+%! V = windowVariance(0.7 * ones(5), 3);
+%! assert(min(V(:)) < 0 && min(V(:)) > -1e-15);
+%! assert(isreal(sqrt(max(V, 0))));
