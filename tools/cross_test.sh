@@ -143,7 +143,7 @@ for target in "${targets[@]}"; do
     for source in */*_kernels.h; do
       fn=$(basename "$(dirname "$source")")
       object="$dir/bare-$fn.o"
-      i686-linux-gnu-g++ -std=c++17 -O2 -DMAPMEX_STANDALONE -Icommon -I"$fn" -c "$fn/$fn.cpp" -o "$object"
+      i686-linux-gnu-g++ -std=c++17 -O2 -DMAPMEX_STANDALONE -Icommon -Itests/host -I"$fn" -c "$fn/$fn.cpp" -o "$object"
       n=$(i686-linux-gnu-objdump -d "$object" | grep -cE '\sf(add|sub|mul|div)[a-z]*\s' || true)
       if [ "$n" -ne 0 ]; then
         echo "i686: $fn compiled without flags has $n x87 arithmetic instructions" >&2
