@@ -14,6 +14,9 @@
 #   make V=1 ...  print every compiler line
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# No "Entering/Leaving directory" lines, here or from the makefiles CMake
+# generates (cmake --build runs make as a sub-make, which would print them).
+MAKEFLAGS += --no-print-directory
 V ?=
 CMAKE_VERBOSE := $(if $(V),--verbose,)
 ENV_VERBOSE := $(if $(V),VERBOSE=1,)
@@ -49,9 +52,9 @@ test:
 	$(call configure_and_build,build/sanitize-clang,clang++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize-clang --output-on-failure -j $(JOBS)
 	@$(DEPS) fuzz
-	$(MAKE) --no-print-directory fuzz-build
+	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
-	$(MAKE) --no-print-directory cross
+	$(MAKE) cross
 	bash tools/matlab_check.sh
 	@echo "make test: g++, clang++, sanitizer and cross builds, the MATLAB build check and the fuzzers passed"
 
@@ -104,7 +107,7 @@ fuzz-build:
 
 fuzz:
 	@$(DEPS) fuzz
-	$(MAKE) --no-print-directory fuzz-build
+	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
