@@ -43,14 +43,18 @@ test:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/gcc
 	bash tools/make_dist.sh
 	$(OCTAVE) tests/octave/check_package.m build/dist/mapmex-*.tar.gz
 	$(call configure_and_build,build/clang,clang++,)
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/clang
 	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/sanitize
 	$(call configure_and_build,build/sanitize-clang,clang++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize-clang --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/sanitize-clang
 	@$(DEPS) fuzz
 	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
@@ -64,6 +68,7 @@ check:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/gcc
 
 # The C++ tests built for other targets and run under emulators: build/cross-*.
 cross:
