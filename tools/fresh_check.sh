@@ -17,6 +17,8 @@
 #   FRESH_DIR    where the roots are unpacked (default $FRESH_CACHE/roots: not
 #                under build/, which `make clean` deletes whole)
 #   TAIL_LINES   final lines of each command shown (default 12)
+#   FRESH_KEEP=1 keep every root after the run (default: only those where a
+#                command failed, to look into; each holds some 5 GB)
 #   FRESH_REFRESH=1  debootstrap the base roots again (testing moves on)
 #   FRESH_ALLOW_EXPIRED=1  let apt in the roots take a Release file past its
 #                Valid-Until date (a mirror of testing that is no longer
@@ -226,6 +228,11 @@ check_release() {
     [ $status -eq 0 ] || break
   done
   take_down "$root"
+  if [ $status -eq 0 ] && [ "${FRESH_KEEP:-0}" = 0 ]; then
+    remove_root "$root"
+  else
+    echo "[$rel] the root is kept: $root (chroot into it to look)"
+  fi
 }
 
 echo "fresh_check: commit ${head_commit:0:12}; releases ${releases[*]}; $per_root_jobs jobs each; roots in $workdir"
