@@ -259,7 +259,9 @@ for rel in "${releases[@]}"; do
 done
 
 echo
-printf '%-10s %-10s %-18s %-18s\n' release codename "make demo" "make test"
+# Compiler warnings fail no build, but a new compiler's are worth a look:
+# the lines of both logs that hold "warning:".
+printf '%-10s %-10s %-18s %-18s %s\n' release codename "make demo" "make test" "warning lines"
 for rel in "${releases[@]}"; do
   demo="not run"; test="not run"
   while read -r name outcome seconds; do
@@ -271,7 +273,8 @@ for rel in "${releases[@]}"; do
     [ "$outcome" = passed ] || failed=1
   done < "$workdir/$rel/result"
   [ "$test" != "not run" ] || failed=1
-  printf '%-10s %-10s %-18s %-18s\n' "$rel" "$(codename_of "$rel")" "$demo" "$test"
+  warnings=$(cat "$workdir/$rel"/demo.log "$workdir/$rel"/test.log 2>/dev/null | grep -c 'warning:' || true)
+  printf '%-10s %-10s %-18s %-18s %s\n' "$rel" "$(codename_of "$rel")" "$demo" "$test" "$warnings"
 done
 [ $failed -eq 0 ] && echo "fresh_check: both commands passed on every root" || echo "fresh_check: a command failed; see the logs above"
 exit $failed
