@@ -72,9 +72,10 @@ struct LayerOps {
 
 }  // namespace
 
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "vector_layer_test.cpp"
+#define MAPMEX_VEC_SELF "vector_layer_test.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace {
@@ -1068,7 +1069,7 @@ static LayerOps layerOps()
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "vector_layer_test.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET
