@@ -3,9 +3,10 @@
 # this build has: the path-choice test and the equality dump run under
 # qemu-x86_64 as a Haswell (AVX2, no AVX-512; qemu's own code generator runs
 # AVX2 and refuses AVX-512), with MAPMEX_SIMD unset and set to avx512. The
-# widest path taken there must be avx2 (an AVX-512 instruction would stop the
-# program with SIGILL), and the dump must equal the native plain path's, bit
-# for bit. On this machine every path runs, so no other test sees the cap.
+# path taken there must be the widest up to the cap that the emulated CPU
+# runs, avx2 for both (an AVX-512 instruction would stop the program with
+# SIGILL), and the dump must equal the native plain path's, bit for bit. On
+# this machine every path runs, so no other test sees the cap.
 #
 #   tools/cpu_cap_check.sh [BUILD_DIR]      (default build/gcc)
 #
@@ -17,7 +18,6 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/gcc}
 cpu=Haswell
-expected=avx2
 qemu=(qemu-x86_64 -cpu "$cpu")
 
 if [ "$(uname -m)" != x86_64 ]; then
@@ -40,16 +40,27 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "cpu cap: $*"; failed=1; }
 
-# What this CPU model runs, as the build's own check sees it: the check is
-# only worth something where the widest path it runs is below the build's.
-runs=$("${qemu[@]}" "$build/equality_dump" --paths 2>/dev/null | tr '\n' ' ')
-has=$("$build/equality_dump" --paths 2>/dev/null | tr '\n' ' ')
-widest=$(echo "$runs" | awk '{ print $NF }')
-if [ "$widest" != "$expected" ]; then
-  echo "cpu cap: under ${qemu[*]} the build's CPU check gives \"$runs\"; wanted $expected widest" >&2
+# The paths of the build that each CPU runs, in the build's order, as the
+# build's own check sees them. The check is worth something only where the
+# emulated CPU lacks a path of the build, AVX-512 at least.
+has=($("$build/equality_dump" --paths 2>/dev/null))
+runs=($("${qemu[@]}" "$build/equality_dump" --paths 2>/dev/null))
+echo "cpu cap: this CPU runs ${has[*]}; ${qemu[*]} runs ${runs[*]}"
+if [ ${#runs[@]} -eq 0 ] || [[ " ${runs[*]} " == *" avx512 "* ]] || [[ " ${has[*]} " != *" avx512 "* ]]; then
+  echo "cpu cap: this needs a build and a machine with the avx512 path, and a $cpu without it" >&2
   exit 1
 fi
-echo "cpu cap: ${qemu[*]} runs $runs(the build has $has)"
+
+# widest CAP: the path a call must take under qemu with MAPMEX_SIMD=CAP (or
+# unset): the widest path up to the cap that the emulated CPU runs.
+widest() {
+  local cap=$1 path taken=plain
+  for path in "${has[@]}"; do
+    [[ " ${runs[*]} " == *" $path "* ]] && taken=$path
+    [ "$path" = "$cap" ] && break
+  done
+  echo "$taken"
+}
 
 # The reference: the native plain path.
 if ! MAPMEX_SIMD=plain "$build/equality_dump" "$work/plain.dump" 2>"$work/plain.err"; then
@@ -64,6 +75,7 @@ for cap in unset avx512; do
     env=(env MAPMEX_SIMD="$cap")
   fi
   label="$cpu, MAPMEX_SIMD $cap"
+  expected=$(widest "$cap")
 
   ("${env[@]}" "${qemu[@]}" "$build/common_test" --gtest_filter='SimdPathChoice.*' --gtest_brief=1 \
      >"$work/choice-$cap.log" 2>&1; exit $?) 2>/dev/null
@@ -98,5 +110,5 @@ for cap in unset avx512; do
   fi
 done
 
-[ $failed -eq 0 ] && echo "cpu cap: every path taken was at most $expected, bit for bit the plain path's"
+[ $failed -eq 0 ] && echo "cpu cap: every path taken was one the $cpu runs, bit for bit the plain path's"
 exit $failed
