@@ -24,10 +24,10 @@
 #define MAPMEX_SIMD_TARGETS_H
 
 // clang-format off
-//                           id  name    next    layer         features                               check
-#define MAPMEX_VEC_ROW_Avx2   (1, avx2,   Avx512, "vec_avx2.h", "avx2",                                MAPMEX_CPU_HAS("avx2"))
+//                           id  name    next    layer           features                              check
+#define MAPMEX_VEC_ROW_Avx2   (1, avx2,   Avx512, "vec_avx2.h",   "avx2",                               MAPMEX_CPU_HAS("avx2"))
 #define MAPMEX_VEC_ROW_Avx512 (2, avx512, End,    "vec_avx512.h", "avx512f,avx512dq,avx512bw,avx512vl", MAPMEX_CPU_HAS("avx512f") && MAPMEX_CPU_HAS("avx512dq") && MAPMEX_CPU_HAS("avx512bw") && MAPMEX_CPU_HAS("avx512vl"))
-#define MAPMEX_VEC_ROW_Neon   (3, neon,   End,    "vec_neon.h", (),                                    true)
+#define MAPMEX_VEC_ROW_Neon   (3, neon,   End,    "vec_neon.h",   (),                                   true)
 // clang-format on
 
 #if defined(MAPMEX_X86_SIMD)
