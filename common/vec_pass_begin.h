@@ -12,7 +12,7 @@
 #error "vec_pass_begin.h after the last vector target"
 #endif
 
-#if !MAPMEX_VEC_PLAIN_FEATURES(MAPMEX_VEC_TARGET)
+#if !MAPMEX_VEC_NO_ATTRIBUTE(MAPMEX_VEC_TARGET)
 #define MAPMEX_VEC_PRAGMA(text) _Pragma(#text)
 #if defined(__clang__)
 #define MAPMEX_VEC_PUSH_TARGET(features) \

@@ -8,7 +8,7 @@
 // before it, and MAPMEX_VEC_TARGET names the current pass's.
 }  // namespace MAPMEX_VEC_NAME(MAPMEX_VEC_TARGET)
 }  // namespace mapmex
-#if !MAPMEX_VEC_PLAIN_FEATURES(MAPMEX_VEC_TARGET)
+#if !MAPMEX_VEC_NO_ATTRIBUTE(MAPMEX_VEC_TARGET)
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
