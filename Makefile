@@ -68,6 +68,7 @@ test:
 	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
 	$(MAKE) cross
+	bash tools/cpu_cap_check.sh build/gcc
 	bash tools/matlab_check.sh
 	@echo "make test: g++, clang++, sanitizer and cross builds, the MATLAB build check and the fuzzers passed"
 
