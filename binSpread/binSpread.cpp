@@ -115,9 +115,10 @@ static inline void prefetchAhead(const double* at)
 
 // The fast paths and fast checks: the vector section at the end of this
 // file, compiled once per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "binSpread.cpp"
+#define MAPMEX_VEC_SELF "binSpread.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -517,7 +518,7 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "binSpread.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -2,7 +2,8 @@
 // is built for and adds what all gateways share: the integer conversion and
 // the checks that refuse calls which would otherwise crash the host.
 //
-//   MAPMEX_STANDALONE  the project's own host (tests, benchmarks, fuzzing)
+//   MAPMEX_STANDALONE  the project's own host (tests, benchmarks, fuzzing),
+//                      tests/host/standalone_mex.h
 //   MATLAB_MEX_FILE    MATLAB's mex.h, defined by MATLAB's `mex` command
 //   otherwise          GNU Octave's mex.h, through `mkoctfile --mex`
 //
@@ -26,7 +27,7 @@
 #include <cstring>
 
 #if defined(MAPMEX_STANDALONE)
-#include "standalone_mex.h"
+#include "standalone_mex.h"  // tests/host, on the include path of the test builds
 #else
 #include "mex.h"
 // Octave has no mxCreateDoubleMatrix_700, and MATLAB's -R2017b API declares

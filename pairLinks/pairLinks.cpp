@@ -89,9 +89,10 @@ static int elementsBeforeAlignment(const double* w, std::size_t alignment, int n
 
 }  // namespace mapmex
 
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "pairLinks.cpp"
+#define MAPMEX_VEC_SELF "pairLinks.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -376,7 +377,7 @@ static void fillPairLinksVector(const double* values, int n, const double* facto
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "pairLinks.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -94,9 +94,10 @@ static inline bool isPeak(const double* map, double threshold, int x, int y, int
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "peakStats.cpp"
+#define MAPMEX_VEC_SELF "peakStats.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -185,7 +186,7 @@ static inline MaskD peaksAt(const double* p, std::ptrdiff_t rows, MaskD lanes, V
     return peak;
 }
 
-#if MAPMEX_VEC_TARGET == 2
+#if MAPMEX_VEC_TARGET_IS(Avx512)
 
 // AVX-512 alone has a compress store, which writes the picked lanes of a
 // vector packed together: a group's eight columns of each vector of rows are
@@ -384,7 +385,7 @@ static void getLocalMaximaVector(const double* map, double threshold, int* count
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "peakStats.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -257,9 +257,10 @@ static void interiorColumns(const double* image, float* ring, int columnMask, st
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "pyrHalve.cpp"
+#define MAPMEX_VEC_SELF "pyrHalve.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -731,7 +732,7 @@ static void lowPass6yDecYVector(const float* src, float* dst, int width, int hei
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "pyrHalve.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -126,9 +126,10 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "stackFlatten.cpp"
+#define MAPMEX_VEC_SELF "stackFlatten.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -354,7 +355,7 @@ static void packMapsVector(const double* stack, const double* sizes, int K, doub
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "stackFlatten.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -131,9 +131,10 @@ static inline int nextBlock(int r, int lanes, int M)
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "windowVariance.cpp"
+#define MAPMEX_VEC_SELF "windowVariance.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -231,22 +232,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
 #define MAPMEX_VARIANCE_INLINE inline __attribute__((always_inline))
 
-#if MAPMEX_VEC_TARGET == 1
-static_assert(Lanes == kVarianceLanesAvx2, "the AVX2 row block");
-constexpr int kSingleVectors = kVarianceSinglesAvx2;
-constexpr int kBlockColumns = kVarianceColumnsAvx2;
-#elif MAPMEX_VEC_TARGET == 2
-static_assert(Lanes == kVarianceLanesAvx512, "the AVX-512 row block");
-constexpr int kSingleVectors = kVarianceSinglesAvx512;
-constexpr int kBlockColumns = kVarianceColumnsAvx512;
-#else
-static_assert(Lanes == kVarianceLanesNeon, "the NEON row block");
-constexpr int kSingleVectors = kVarianceSinglesNeon;
-constexpr int kBlockColumns = kVarianceColumnsNeon;
-#endif
+// The row block of this target's vector width (windowVariance_kernels.h).
+static_assert(Lanes == kVarianceLanesAvx2 || Lanes == kVarianceLanesAvx512 || Lanes == kVarianceLanesNeon,
+              "a row block for this vector width in windowVariance_kernels.h");
+constexpr int kSingleVectors = Lanes == kVarianceLanesAvx2     ? kVarianceSinglesAvx2
+                               : Lanes == kVarianceLanesAvx512 ? kVarianceSinglesAvx512
+                                                               : kVarianceSinglesNeon;
+constexpr int kBlockColumns = Lanes == kVarianceLanesAvx2     ? kVarianceColumnsAvx2
+                              : Lanes == kVarianceLanesAvx512 ? kVarianceColumnsAvx512
+                                                              : kVarianceColumnsNeon;
 constexpr int kGroupVectors = kVarianceGroupVectors;
 
-#if MAPMEX_VEC_TARGET == 2
+#if MAPMEX_VEC_TARGET_IS(Avx512)
 // AVX-512 only (the one target compiled with the multiply-add unit): some of
 // the sums are formed as v * 1.0 + s there instead of on the adder. The
 // product is exact and the sum is rounded once, so the result has the bits of
@@ -508,7 +505,7 @@ static void localVarianceVector(const double* input, double* output, int M, int 
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "windowVariance.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -14,6 +14,7 @@
 // lines at run time. Ends with "N passed, N failed"; exit status 1 on any
 // failure.
 #include "mex.h"
+#include "simd.h"
 #include "stub_host.h"
 
 #include <cmath>
@@ -530,7 +531,6 @@ bool sameBits(const Rows& a, const Rows& b)
 
 // ---- The checks --------------------------------------------------------------------
 
-const char* const kPaths[] = {"plain", "avx2", "avx512"};
 
 void checkModule(const Example& example, const std::string& moduleDir, const std::string& root)
 {
@@ -553,7 +553,10 @@ void checkModule(const Example& example, const std::string& moduleDir, const std
         return;
     }
 
-    for (const char* simdPath : kPaths) {
+    // Every path the modules are built with (the same simd.h, the same
+    // compiler): a new target needs no edit here.
+    for (mapmex::SimdPath compiled : mapmex::kCompiledPaths) {
+        const char* simdPath = mapmex::simdPathName(compiled);
         const std::string what = name + ": help example, bit for bit, MAPMEX_SIMD=" + simdPath;
         if (!problem.empty()) {
             report(false, what, "no usable help example");

@@ -40,13 +40,20 @@
 %! info = withCap('');
 %! assert(fieldnames(info), {'version'; 'compiled'; 'supported'; 'path'});
 %! assert(! isempty(regexp(info.version, '^\d+\.\d+\.\d+$', 'once')));
+%! % plain first, each name once; the paths every build for this kind of
+%! % machine has, in their order (a later target may come between or after).
+%! assert(info.compiled{1}, 'plain');
+%! assert(numel(unique(info.compiled)), numel(info.compiled));
 %! if ! isempty(regexp(computer(), '^x86_64', 'once'))
-%!   assert(info.compiled, {'plain', 'avx2', 'avx512'});
+%!   required = {'plain', 'avx2', 'avx512'};
 %! elseif ! isempty(regexp(computer(), '^(aarch64|arm64)', 'once'))
-%!   assert(info.compiled, {'plain', 'neon'});
+%!   required = {'plain', 'neon'};
 %! else
-%!   assert(info.compiled, {'plain'});
+%!   required = {'plain'};
 %! end
+%! [present, at] = ismember(required, info.compiled);
+%! assert(all(present));
+%! assert(issorted(at));
 
 %!test  # the paths this CPU runs, against the kernel's own list of its features
 %! info = withCap('');
@@ -54,14 +61,16 @@
 %! if isempty(flags) || isempty(regexp(computer(), '^x86_64', 'once'))
 %!   assert(info.supported(1), {'plain'});
 %! else
-%!   expected = {'plain'};
-%!   if any(strcmp(flags, 'avx2'))
-%!     expected{end + 1} = 'avx2';
+%!   % A path whose CPU features the kernel lists is supported exactly when
+%!   % it lists them all; the supported paths are compiled ones, in order.
+%!   needs = struct('avx2', {{'avx2'}}, 'avx512', {{'avx512f', 'avx512dq', 'avx512bw', 'avx512vl'}});
+%!   for name = fieldnames(needs)'
+%!     assert(any(strcmp(info.supported, name{1})), all(ismember(needs.(name{1}), flags)), name{1});
 %!   end
-%!   if all(ismember({'avx512f', 'avx512dq', 'avx512bw', 'avx512vl'}, flags))
-%!     expected{end + 1} = 'avx512';
-%!   end
-%!   assert(info.supported, expected);
+%!   [present, at] = ismember(info.supported, info.compiled);
+%!   assert(all(present));
+%!   assert(issorted(at));
+%!   assert(info.supported{1}, 'plain');
 %! end
 
 %!test  # MAPMEX_SIMD caps the path a call takes; unset or unknown, the widest
