@@ -28,7 +28,9 @@ function mapmex()
   fprintf('  paths this CPU runs:   %s\n', strjoin(info.supported, ', '));
   fprintf('  path a call takes now: %s', info.path);
   cap = getenv('MAPMEX_SIMD');
-  if ~isempty(cap)
+  if ~isempty(info.simdNote)
+    fprintf(' (MAPMEX_SIMD=%s ignored: %s)', cap, info.simdNote);
+  elseif ~isempty(cap)
     fprintf(' (MAPMEX_SIMD=%s)', cap);
   end
   fprintf('\n');

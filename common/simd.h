@@ -9,8 +9,9 @@
 // result is accumulated.
 //
 // The environment variable MAPMEX_SIMD (plain, avx2, avx512, neon), read at
-// each call, caps the path at the one it names, so a user can compare the
-// paths of one machine; a value this build does not know takes the widest.
+// each call, caps the path at the one it names (in any case), so a user can
+// compare the paths of one machine; a value this build does not know takes
+// the widest.
 #ifndef MAPMEX_SIMD_H
 #define MAPMEX_SIMD_H
 
@@ -134,6 +135,19 @@ static inline bool simdPathSupported(SimdPath path)
 }
 #undef MAPMEX_VEC_SUPPORT_CASE
 
+// True when a MAPMEX_SIMD value names the path `name`, in any case: "AVX2"
+// and "Avx2" name avx2.
+static inline bool simdNameMatches(const char* value, const char* name)
+{
+    for (; *value != '\0' && *name != '\0'; ++value, ++name) {
+        const char lower = *value >= 'A' && *value <= 'Z' ? static_cast<char>(*value - 'A' + 'a') : *value;
+        if (lower != *name) {
+            return false;
+        }
+    }
+    return *value == *name;
+}
+
 // The position in kCompiledPaths of the path MAPMEX_SIMD names, or the last
 // one when it is unset or names no path of this build.
 static inline int simdCapIndex()
@@ -152,7 +166,7 @@ static inline int simdCapIndex()
     std::strcpy(value, set);
 #endif
     for (int i = 0; i < kCompiledPathCount; ++i) {
-        if (std::strcmp(value, simdPathName(kCompiledPaths[i])) == 0) {
+        if (simdNameMatches(value, simdPathName(kCompiledPaths[i]))) {
             return i;
         }
     }

@@ -2,7 +2,9 @@
 #include "simd.h"
 #include "test_support.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <string>
 
 TEST(TruncToInt32, TruncatesTowardZero)
 {
@@ -52,7 +54,7 @@ TEST(SimdPathChoice, MapmexSimdCapsThePathAtEachCall)
     const mapmex::SimdPath widest = widestUpTo(mapmex::kCompiledPathCount - 1);
     setEnvironment("MAPMEX_SIMD", nullptr);
     EXPECT_EQ(widest, mapmex::bestSimdPath()) << "unset";
-    for (const char* unknown : {"", "fastest", "AVX2", "avx2 ", "sse2", "avx5120123456789"}) {
+    for (const char* unknown : {"", "fastest", "AVX2 ", "avx2 ", "sse2", "avx5120123456789", "avx2\xC0"}) {
         setEnvironment("MAPMEX_SIMD", unknown);
         EXPECT_EQ(widest, mapmex::bestSimdPath()) << "\"" << unknown << "\"";
     }
@@ -63,6 +65,20 @@ TEST(SimdPathChoice, MapmexSimdCapsThePathAtEachCall)
     }
     setEnvironment("MAPMEX_SIMD", "plain");
     EXPECT_EQ(mapmex::kPlainPath, mapmex::bestSimdPath());
+    // Names are read in any case.
+    for (int i = 0; i < mapmex::kCompiledPathCount; ++i) {
+        const mapmex::SimdPath named = mapmex::kCompiledPaths[i];
+        std::string upper = mapmex::simdPathName(named);
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        std::string mixed = mapmex::simdPathName(named);
+        mixed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[0])));
+        for (const std::string& name : {upper, mixed}) {
+            setEnvironment("MAPMEX_SIMD", name.c_str());
+            EXPECT_EQ(widestUpTo(i), mapmex::bestSimdPath()) << name;
+        }
+    }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
 

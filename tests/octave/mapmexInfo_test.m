@@ -38,7 +38,7 @@
 
 %!test  # the fields, and the paths this build has on this kind of machine
 %! info = withCap('');
-%! assert(fieldnames(info), {'version'; 'compiled'; 'supported'; 'path'});
+%! assert(fieldnames(info), {'version'; 'compiled'; 'supported'; 'path'; 'simdNote'});
 %! assert(! isempty(regexp(info.version, '^\d+\.\d+\.\d+$', 'once')));
 %! % plain first, each name once; the paths every build for this kind of
 %! % machine has, in their order (a later target may come between or after).
@@ -76,12 +76,25 @@
 %!test  # MAPMEX_SIMD caps the path a call takes; unset or unknown, the widest
 %! info = withCap('');
 %! assert(info.path, info.supported{end});
-%! for cap = {'sse9', 'AVX2', 'plain ', 'avx512avx512'}
+%! assert(info.simdNote, '');
+%! for cap = {'sse9', 'plain ', 'avx512avx512'}
 %!   assert(withCap(cap{1}).path, info.supported{end});
+%!   assert(withCap(cap{1}).simdNote, 'not a path name (plain, avx2, avx512, neon)');
 %! end
 %! for i = 1:numel(info.compiled)
 %!   runs = info.supported(ismember(info.supported, info.compiled(1:i)));
-%!   assert(withCap(info.compiled{i}).path, runs{end});
+%!   for cap = {info.compiled{i}, upper(info.compiled{i}), [upper(info.compiled{i}(1)) info.compiled{i}(2:end)]}
+%!     assert(withCap(cap{1}).path, runs{end});   # names in any case
+%!     if any(strcmp(info.supported, info.compiled{i}))
+%!       assert(withCap(cap{1}).simdNote, '');
+%!     else
+%!       assert(withCap(cap{1}).simdNote, ['this CPU does not run the ' info.compiled{i} ' path']);
+%!     end
+%!   end
+%! end
+%! for other = setdiff({'plain', 'avx2', 'avx512', 'neon'}, info.compiled)
+%!   assert(withCap(other{1}).path, info.supported{end});
+%!   assert(withCap(other{1}).simdNote, ['this build has no ' other{1} ' path']);
 %! end
 
 %!test  # the contents list and the overview name each function by its first help line
@@ -107,6 +120,17 @@
 %! if isempty(saved), unsetenv('MAPMEX_SIMD'); else, setenv('MAPMEX_SIMD', saved); end
 %! assert(! isempty(strfind(printed, ['mapmex ' info.version])));
 %! assert(! isempty(regexp(printed, 'takes now: plain \(MAPMEX_SIMD=plain\)', 'once')));
+%! for cap = {'sse9', 'neon', 'avx2'}
+%!   note = withCap(cap{1}).simdNote;
+%!   setenv('MAPMEX_SIMD', cap{1});
+%!   printed = evalc('mapmex');
+%!   if isempty(saved), unsetenv('MAPMEX_SIMD'); else, setenv('MAPMEX_SIMD', saved); end
+%!   if isempty(note)
+%!     assert(! isempty(strfind(printed, ['(MAPMEX_SIMD=' cap{1} ')'])));
+%!   else
+%!     assert(! isempty(strfind(printed, ['(MAPMEX_SIMD=' cap{1} ' ignored: ' note ')'])), printed);
+%!   end
+%! end
 
 %!error id=mapmex:mapmexInfo:outputNotSupported [a, b] = mapmexInfo();
 
