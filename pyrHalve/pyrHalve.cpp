@@ -461,7 +461,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
 
     if (!filtered) {
-        plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+        plhs[0] = newResult(M, N);
         const std::size_t bytes = static_cast<std::size_t>(elements * sizeof(double));
         if (bytes > 0) {
             std::memcpy(mxGetPr(plhs[0]), source, bytes);
@@ -477,7 +477,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // the last memory taken and the first released: the host's allocator can
     // then give their space back without moving anything, and the result's
     // memory is reused from call to call instead of being taken afresh.
-    plhs[0] = mxCreateDoubleMatrix_700(hM, hN, mxREAL);
+    plhs[0] = newResult(hM, hN);
     float* full = static_cast<float*>(mxMalloc(fullBytes));
     float* mid = static_cast<float*>(mxMalloc(midBytes));
     float* half = static_cast<float*>(mxMalloc(halfBytes));

@@ -92,7 +92,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     double* data = nullptr;
     if (nlhs >= 1) {
         // The value form: a copy, with A's dimensions, is scaled; A stays.
-        plhs[0] = mxDuplicateArray(matrix);
+        plhs[0] = newResultCopy(matrix);
         data = mxGetPr(plhs[0]);
     } else {
         // In place: MEX updates write through the input's own data pointer,
