@@ -30,14 +30,19 @@
 %! assert_fresh(pyrHalve(big)(1:10, 1:10), pyrHalve(big(1:40, 1:40))(1:10, 1:10), unwritten);
 
 %!test  # the value forms return a fresh copy with the input's shape; the input stays
-%! A = rand(200, 100, 3) + 0.5;
-%! kept = snapshot(A);
-%! B = sumToOne(A);
-%! C = A;
-%! C(1) = A(1);                            % data of its own, scaled in place
-%! sumToOne(C);
-%! assert_same_bits(B, C);
-%! assert(snapshot(A), kept);
+%! % sumToOne copies and scales a matrix in blocks of about 32768 elements
+%! % (8 columns or more, a multiple of 8): one block, several, a short last
+%! % one, below and above the size Octave makes; an N-D array whole.
+%! for shape = {[300 150], [1000 77], [3000 10], [5000 9], [4 20000], [200 100 3]}
+%!   A = rand(shape{1}) + 0.5;
+%!   kept = snapshot(A);
+%!   B = sumToOne(A);
+%!   C = A;
+%!   C(1) = A(1);                          % data of its own, scaled in place
+%!   sumToOne(C);
+%!   assert_same_bits(B, C);
+%!   assert(snapshot(A), kept);
+%! end
 %! n = 200;
 %! v = rand(n, 1);  F = rand(n, n);  W = rand(n, n);
 %! keptW = snapshot(W);
