@@ -1,16 +1,17 @@
 // Results made by Octave itself, for the Octave build of the modules;
 // mapmex.h includes it in that build only.
 //
-// Octave 7 to 10 copy an array that a MEX module created with
-// mxCreateDoubleMatrix (or mxDuplicateArray, or any mxCreate* call) into an
-// array of their own when the call returns. A large result then costs two
-// fresh allocations, and glibc serves every block of 32 MiB or more from new
-// pages, so the call pays twice the page faults of zeros() of the same size.
-// An array that Octave made and handed to the module through mexCallMATLAB
-// wraps Octave's own value: mxGetPr gives that value's data as it is, and
-// Octave takes it back without a copy. builtin('zeros', ...) makes such an
-// array with data of its own that nothing else shares, so filling it through
-// mxGetPr changes nothing the user holds.
+// Octave before 11 (7.3 and 9.4 measured) copies an array that a MEX module
+// created with mxCreateDoubleMatrix (or mxDuplicateArray, or any mxCreate*
+// call) into an array of its own when the call returns. A large result then
+// costs two fresh allocations, and glibc serves every block of 32 MiB or more
+// from new pages, so the call pays twice the page faults of zeros() of the
+// same size. An array that Octave made and handed to the module through
+// mexCallMATLAB wraps Octave's own value: mxGetPr gives that value's data as
+// it is, and Octave takes it back without a copy. builtin('zeros', ...)
+// makes such an array with data of its own that nothing else shares, so
+// filling it through mxGetPr changes nothing the user holds; builtin, so
+// that a zeros.m of the user's is not the one called.
 //
 // The call into Octave costs about 4 us, more than copying a small result,
 // so small results are still created by the module.
@@ -55,7 +56,7 @@ static inline mxArray* octaveMadeZeros(const mwSize* dims, std::size_t count)
     mxArray* args[2] = {name, size};
     mxArray* made = nullptr;
     // The trapping call returns an error instead of raising it, so a failure
-    // (out of memory, Ctrl-C) leads to the plain creation below.
+    // (out of memory) leads to the plain creation instead.
     mxArray* error = mexCallMATLABWithTrap(1, &made, 2, args, "builtin");
     mxDestroyArray(name);
     mxDestroyArray(size);
@@ -102,7 +103,8 @@ static inline mxArray* newResultCopy(const mxArray* source)
 {
     const std::size_t elements = mxGetNumberOfElements(source);
     if (kOctaveCopiesResults && elements >= kOctaveMadeResultElements) {
-        mxArray* made = octaveMadeZeros(mxGetDimensions(source), static_cast<std::size_t>(mxGetNumberOfDimensions(source)));
+        const std::size_t count = static_cast<std::size_t>(mxGetNumberOfDimensions(source));
+        mxArray* made = octaveMadeZeros(mxGetDimensions(source), count);
         if (made != nullptr) {
             std::memcpy(mxGetPr(made), mxGetPr(source), elements * sizeof(double));
             return made;
