@@ -32,4 +32,5 @@ function mapmex()
     fprintf(' (MAPMEX_SIMD=%s)', cap);
   end
   fprintf('\n');
+  fprintf('  results:               %s\n', info.results);
 end

@@ -262,7 +262,7 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
     if (K >= 1 && !checkTableOnPath(path, table, K, B)) {
         return;
     }
-    plhs[0] = mxCreateDoubleMatrix_700(B, 1, mxREAL);
+    plhs[0] = newResult(B, 1);
     spreadToBinsOnPath(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]));
 }
 

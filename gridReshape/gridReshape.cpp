@@ -101,6 +101,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
                    sourceHas, pluralS(static_cast<long long>(sourceHas)), M, N, count);
         return;
     }
-    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    plhs[0] = newResult(M, N);
     copyToGrid(mxGetPr(sourceArray), M, N, mxGetPr(plhs[0]));
 }

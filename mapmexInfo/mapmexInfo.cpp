@@ -43,11 +43,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int /*nrhs*/, const mxArray* /*prhs*
         refuseCall(kName, "outputNotSupported", "returns at most 1 output (info); %d were asked for", nlhs);
         return;
     }
-    const char* fields[] = {"version", "compiled", "supported", "path"};
-    mxArray* info = mxCreateStructMatrix(1, 1, 4, fields);
+    const char* fields[] = {"version", "compiled", "supported", "path", "results"};
+    mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
     mxSetField(info, 0, "version", mxCreateString(kVersion));
     mxSetField(info, 0, "compiled", pathNames(anyPath));
     mxSetField(info, 0, "supported", pathNames(simdPathSupported));
     mxSetField(info, 0, "path", mxCreateString(simdPathName(bestSimdPath())));
+    mxSetField(info, 0, "results", mxCreateString(kResultHandover));
     plhs[0] = info;
 }

@@ -9,6 +9,9 @@
 %                 most the one the environment variable MAPMEX_SIMD names
 %                 ('plain', 'avx2', 'avx512' or 'neon'; a value that names
 %                 no compiled path is ignored)
+%      results    how the host takes a module's result: in Octave 7 to 10,
+%                 results of 32768 elements or more are made by Octave and
+%                 taken without a copy (smaller ones are copied)
 %   Every path gives the same bits; they differ in speed only. The modules
 %   read MAPMEX_SIMD at each call, so setenv('MAPMEX_SIMD', 'plain') takes
 %   effect at once. Inputs are ignored.

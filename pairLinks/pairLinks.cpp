@@ -218,7 +218,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         // The value form: a copy of the target takes the weights, and every
         // input stays as it was. Entries the rule does not write keep the
         // target's values.
-        plhs[0] = mxDuplicateArray(prhs[2]);
+        plhs[0] = newResultCopy(prhs[2]);
         target = mxGetPr(plhs[0]);
     } else {
         // In place: MEX updates write through the input's own data pointer,

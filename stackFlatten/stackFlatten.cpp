@@ -263,7 +263,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // Only the low 32 bits of the row count are used, as a signed int.
     const int K = static_cast<int>(static_cast<uint32_t>(mxGetM(table)));
     if (K < 1) {
-        plhs[0] = mxCreateDoubleMatrix_700(0, 1, mxREAL);
+        plhs[0] = newResult(0, 1);
         return;
     }
     if (!checkTableAndStack(stack, table, K)) {
@@ -271,7 +271,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
     const double* sizes = mxGetPr(table);
     const int N = packedLength(sizes, K);
-    plhs[0] = mxCreateDoubleMatrix_700(N, 1, mxREAL);
+    plhs[0] = newResult(N, 1);
     packMaps(mxGetPr(stack), sizes, K, mxGetPr(plhs[0]));
 }
 

@@ -185,7 +185,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // range, truncates to the most negative integer and so gives an all-zero map.
     const int h = truncToInt32(mxGetPr(prhs[1])[0]) / 2;
 
-    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    plhs[0] = newResult(M, N);
     localVariance(input, mxGetPr(plhs[0]), M, N, h);
 }
 
