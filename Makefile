@@ -75,14 +75,18 @@ demo:
 	$(OCTAVE) examples/demo.m build/mex build/demo
 
 # Kernel benchmarks (ratios against the plain path and memcpy, side by side in
-# one run), then the Octave comparison; the tables go to build/bench/. Each
-# kernel is also timed as it was at the baseline commit (CMake's
-# MAPMEX_BENCH_BASELINE; BENCH_BASELINE=<commit> here sets it, empty for none),
-# built into the same executables.
+# one run), the Octave comparison and windowVariance's cost per width, written
+# as one page, docs/benchmarks.md, by bench/report.py (the date, commit, CPU and
+# compiler first; the raw results stay in build/bench/). Each kernel is also
+# timed as it was at the baseline commit (CMake's MAPMEX_BENCH_BASELINE;
+# BENCH_BASELINE=<commit> here sets it, empty for none), built into the same
+# executables.
 BENCH_BASELINE_FLAG := $(if $(filter undefined,$(origin BENCH_BASELINE)),,-DMAPMEX_BENCH_BASELINE=$(BENCH_BASELINE))
 bench:
 	@$(DEPS) bench
 	@mkdir -p build/bench
+	@rm -f build/bench/*_bench.json build/bench/octave.md build/bench/window_cost.md
+	python3 bench/report.py state build/bench/state.json .
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	$(ENV_VERBOSE) cmake -S . -B build/bench-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DMAPMEX_BENCH=ON -DMAPMEX_OCTAVE=OFF $(BENCH_BASELINE_FLAG) > build/bench.configure.log || { cat build/bench.configure.log; exit 1; }
 	$(ENV_VERBOSE) cmake --build build/bench-build -j $(JOBS) --target benchmarks $(CMAKE_VERBOSE)
@@ -90,8 +94,10 @@ bench:
 	  $$b --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
 	      --benchmark_out=build/bench/$$(basename $$b).json --benchmark_out_format=json > /dev/null || exit 1; \
 	done
-	python3 bench/report.py build/bench/kernels.md build/bench/*_bench.json
 	$(OCTAVE) bench/octave/compare.m build/mex build/bench/octave.md
+	$(OCTAVE) bench/octave/window_cost.m build/mex > build/bench/window_cost.md
+	python3 bench/report.py write docs/benchmarks.md build/bench/state.json build/bench-build \
+	  build/bench/octave.md build/bench/window_cost.md build/bench/*_bench.json
 
 dist:
 	@$(DEPS) dist

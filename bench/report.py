@@ -1,28 +1,125 @@
 #!/usr/bin/env python3
-"""Turns Google Benchmark JSON files into a table of ratios.
+"""Writes docs/benchmarks.md from one `make bench` run.
 
-For each kernel case: the time of every variant, its speed against the plain
-path (plain time / its time) and against memcpy of the same bytes (memcpy
-time / its time; 1.0 is memcpy's rate), and against the same path of the
-baseline modules timed in the same run (variant "<path> (before)"): "vs
-before" is the baseline's time over this one's, so below 1.00 is slower than
-before. Medians of the repetitions are used; the rows keep the order in which
-the benchmarks are registered. Ratios of the vector paths under SLOWER_THAN
-are listed after the table.
+    report.py state STATE.json SOURCE_DIR
+        records, before anything is built or timed, what the run measures:
+        the date, the commit (and any uncommitted changes), the machine's
+        CPU, the compiler and Octave.
+    report.py write OUT.md STATE.json BUILD_DIR OCTAVE.md WINDOW.md FILE.json...
+        writes the page: that record, the kernel table from the Google
+        Benchmark JSON files, the table of bench/octave/compare.m (OCTAVE.md)
+        and the output of bench/octave/window_cost.m (WINDOW.md). A missing
+        OCTAVE.md or WINDOW.md is said so on the page.
 
-    report.py OUT.md FILE.json...
+The kernel table: for each kernel case, the time of every variant, its speed
+against the plain path (plain time / its time), against memcpy of the same
+bytes (memcpy time / its time; 1.0 is memcpy's rate), and against the same
+path of the baseline modules timed in the same run (variant "<path> (before)"):
+"vs before" is the baseline's time over this one's, so below 1.00 is slower
+than before. Medians of the repetitions are used; the rows keep the order in
+which the benchmarks are registered. Vector paths under SLOWER_THAN are listed
+after the table.
 """
+import datetime
 import json
+import os
+import platform
+import subprocess
 import sys
 from collections import OrderedDict
 
 BEFORE = " (before)"
 SLOWER_THAN = 0.95
 VECTOR_PATHS = ("avx2", "avx512", "neon")
+PAGE = "docs/benchmarks.md"
 
 
-def main():
-    out_path, inputs = sys.argv[1], sys.argv[2:]
+def run(command, cwd=None, strip=True):
+    """The command's standard output (stripped unless told); empty if it cannot run."""
+    try:
+        result = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=60)
+    except (OSError, subprocess.SubprocessError):
+        return ""
+    if result.returncode != 0:
+        return ""
+    return result.stdout.strip() if strip else result.stdout
+
+
+def cpu_description():
+    """The CPU's model name (from /proc/cpuinfo, else lscpu), with its family,
+    model and stepping and any hypervisor lscpu names."""
+    fields = {}
+    try:
+        with open("/proc/cpuinfo") as handle:
+            for line in handle:
+                key, _, value = line.partition(":")
+                key = key.strip()
+                if key and key not in fields:
+                    fields[key] = value.strip()
+    except OSError:
+        pass
+    lscpu = {}
+    for line in run(["lscpu"]).splitlines():
+        key, _, value = line.partition(":")
+        lscpu[key.strip()] = value.strip()
+    model = fields.get("model name") or lscpu.get("Model name") or platform.processor() or "unknown CPU"
+    details = []
+    family = fields.get("cpu family") or lscpu.get("CPU family")
+    if family:
+        details.append("family %s, model %s, stepping %s" % (
+            family, fields.get("model") or lscpu.get("Model", "?"), fields.get("stepping") or lscpu.get("Stepping", "?")))
+    if lscpu.get("Hypervisor vendor"):
+        details.append("a virtual machine under %s" % lscpu["Hypervisor vendor"])
+    count = os.cpu_count()
+    if count:
+        details.append("%d CPUs" % count)
+    return model + (" (%s)" % "; ".join(details) if details else "")
+
+
+def cmake_cache_value(build_dir, name):
+    try:
+        with open(os.path.join(build_dir, "CMakeCache.txt")) as handle:
+            for line in handle:
+                if line.startswith(name + ":"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return ""
+
+
+def record_state(state_path, source_dir):
+    commit = run(["git", "rev-parse", "--short", "HEAD"], cwd=source_dir)
+    subject = run(["git", "log", "-1", "--format=%s"], cwd=source_dir)
+    changed = []
+    for line in run(["git", "status", "--porcelain", "--untracked-files=no"], cwd=source_dir, strip=False).splitlines():
+        path = line[3:]
+        if path != PAGE:
+            changed.append(path)
+    os_name = ""
+    try:
+        with open("/etc/os-release") as handle:
+            for line in handle:
+                if line.startswith("PRETTY_NAME="):
+                    os_name = line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    state = {
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "commit": commit,
+        "subject": subject,
+        "changed": changed,
+        "cpu": cpu_description(),
+        "os": os_name or platform.platform(),
+        "octave": run(["octave-cli", "--version"]).splitlines()[0:1],
+    }
+    os.makedirs(os.path.dirname(state_path) or ".", exist_ok=True)
+    with open(state_path, "w") as handle:
+        json.dump(state, handle, indent=1)
+
+
+def kernel_table(inputs):
+    """The kernel table's lines, the notes on the baseline and the list of
+    vector paths slower than before."""
     times = OrderedDict()  # (kernel, case) -> {variant: microseconds}
     context = None
     baselines = OrderedDict()  # what each executable was built with -> executables
@@ -75,31 +172,155 @@ def main():
                 control = " (source unchanged: noise)" if program_of[(kernel, case)] in same_source else ""
                 slower.append("%s %s %s: %.2fx (%.1f us, before %.1f us)%s" %
                               (kernel, case, variant, before / t, t, before, control))
-    lines.append("")
+    notes = []
     for note, programs in baselines.items():
         if note.startswith("none"):
-            lines.append("No baseline for %s (%s): no \"before\" times." % (", ".join(programs), note))
+            notes.append("")
+            notes.append("No baseline for %s (%s): no \"before\" times." % (", ".join(programs), note))
         else:
             which = "" if len(baselines) == 1 else " (%s)" % ", ".join(programs)
-            lines.append("Before: the modules of commit %s, built into the same executables%s and timed interleaved "
-                         "with the current ones." % (note, which))
+            notes.append("")
+            notes.append("Before: the modules of commit %s, built into the same executables%s and timed "
+                         "interleaved with the current ones." % (note, which))
     if same_source:
-        lines.append("Module source and kernel header unchanged since the baseline: %s; their \"vs before\" "
+        notes.append("")
+        notes.append("Module source and kernel header unchanged since the baseline: %s; their \"vs before\" "
                      "is two builds of the same code, and shows the run's noise." % ", ".join(same_source))
     if slower:
-        lines.append("")
-        lines.append("Vector paths slower than before (vs before under %.2f):" % SLOWER_THAN)
-        lines.extend("- " + entry for entry in slower)
+        notes.append("")
+        notes.append("Vector paths slower than before (vs before under %.2f):" % SLOWER_THAN)
+        notes.append("")
+        notes.extend("- " + entry for entry in slower)
     elif any(not note.startswith("none") for note in baselines):
-        lines.append("")
-        lines.append("No vector path is slower than before (vs before under %.2f)." % SLOWER_THAN)
-    if context:
-        lines.append("")
-        lines.append("Machine: %s CPUs at %s MHz; one thread." % (context.get("num_cpus"), context.get("mhz_per_cpu")))
-    table = "\n".join(lines) + "\n"
+        notes.append("")
+        notes.append("No vector path is slower than before (vs before under %.2f)." % SLOWER_THAN)
+    return lines, notes, context or {}
+
+
+def read_table(path, what):
+    """The markdown lines of a table another step wrote, or a line saying it is missing."""
+    try:
+        with open(path) as handle:
+            lines = [line.rstrip("\n") for line in handle if line.startswith("|")]
+    except OSError:
+        return ["(No %s: %s was not written in this run.)" % (what, path)]
+    if len(lines) >= 1 and (len(lines) < 2 or not set(lines[1]) <= set("|-: ")):
+        # window_cost.m prints a header and rows only: add the separator.
+        columns = lines[0].count("|") - 1
+        lines.insert(1, "|" + "---:|" * columns)
+    return lines
+
+
+def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs):
+    with open(state_path) as handle:
+        state = json.load(handle)
+    compiler_path = cmake_cache_value(build_dir, "CMAKE_CXX_COMPILER")
+    compiler = run([compiler_path, "--version"]).splitlines()[0:1] if compiler_path else []
+    build_type = cmake_cache_value(build_dir, "CMAKE_BUILD_TYPE")
+    kernels, notes, context = kernel_table(inputs)
+
+    commit = state.get("commit") or "unknown (not a git checkout)"
+    if state.get("subject"):
+        commit += " (%s)" % state["subject"]
+    if state.get("changed"):
+        commit += ", with uncommitted changes in " + ", ".join(state["changed"])
+    mhz = context.get("mhz_per_cpu")
+    page = [
+        "# Benchmarks",
+        "",
+        "Written by `make bench` (`bench/report.py`) from one run; run it again to",
+        "replace this page. Times come from a single run on the machine below; on a",
+        "shared or busy machine they move between runs, so compare the ratios within",
+        "this page rather than the times with another run's.",
+        "",
+        "- Machine: %s%s; one thread used" % (state.get("cpu", "unknown CPU"),
+                                             ", %s MHz" % mhz if mhz else ""),
+        "- System: %s" % state.get("os", "unknown"),
+        "- Date: %s" % state.get("date", "unknown"),
+        "- Commit: %s" % commit,
+        "- Compiler: %s%s" % (compiler[0] if compiler else (compiler_path or "unknown"),
+                              ", CMake build type %s" % build_type if build_type else ""),
+        "- Octave: %s" % (state["octave"][0] if state.get("octave") else "not found"),
+        "",
+        "The plain path is the portable C++ code every vector path equals bit for",
+        "bit; a module takes the widest path the CPU has at each call",
+        "(`MAPMEX_SIMD` caps it).",
+        "",
+        "## Kernels: each path against the plain path, a memcpy and the kernels before",
+        "",
+        "`make bench` runs each `build/bench-build/<fn>_bench` (Google Benchmark,",
+        "medians of 5 repetitions run in random interleaved order, so that the",
+        "variants of a case share the machine's changing states). The columns:",
+        "",
+        "- time: the median time of one call of the kernel, in microseconds.",
+        "- vs plain: the plain path's time over this row's; above 1.00 the row is",
+        "  faster than the plain path.",
+        "- vs memcpy: the time of a `memcpy` of the bytes the kernel reads (for",
+        "  copies: the bytes copied) over this row's; 1.00 is memcpy's rate.",
+        "- before, vs before: the same path of the module as it was at the",
+        "  baseline commit, and its time over this row's; below 1.00 the kernel",
+        "  is slower than it was. CMake extracts that commit's module sources,",
+        "  kernel headers and `common/*.h` with `git show` into the build tree",
+        "  (the cache variable `MAPMEX_BENCH_BASELINE`; `make bench",
+        "  BENCH_BASELINE=<commit>` picks another, an empty one none) and compiles",
+        "  each benchmark once more against them, in namespace `mapmexBaseline`,",
+        "  so the old and the new kernels run interleaved in one process. Without",
+        "  git or that commit (an unpacked package, a shallow clone) the",
+        "  benchmarks build without it and these columns stay empty.",
+        "",
+        "Rows other than the paths: `opencv`, where OpenCV was found at build",
+        "time, is `cv::pyrDown` on the same image in double precision,",
+        "single-threaded; `std_log` is pairLinks' rule 3 loop with the C library's",
+        "`log` instead of the correctly rounded one.",
+        "",
+    ]
+    page += kernels + notes + [""]
+    page += [
+        "## In Octave: each function against the vectorised Octave code",
+        "",
+        "`bench/octave/compare.m` times each mapmex call and the vectorised Octave",
+        "code a user would write instead, in the same run and alternating, as the",
+        "median of 5 loops of at least 0.2 s each; it first checks that both give",
+        "the same result (bit for bit, or within the stated tolerance where the",
+        "Octave code adds in another order). The ratio is the Octave time over",
+        "the mapmex time: above 1, mapmex is faster. \"target\" is the ratio the",
+        "project aims at for that row, and \"met\" whether this run reached it.",
+        "",
+        "Every mapmex call also pays the host's cost of taking over a MEX result;",
+        "where the host copies the result (Octave 7 does), that cost is large for",
+        "large results, and the second stackFlatten row shows it: it times",
+        "`gridReshape`, a call that only copies as many values into a new result.",
+        "gridReshape itself has no target, as Octave's reshape of a leading range",
+        "shares the data instead of copying it.",
+        "",
+    ]
+    page += read_table(octave_path, "Octave table") + [""]
+    page += [
+        "## windowVariance: the cost of the width",
+        "",
+        "Every window is summed afresh, so that each element's bits depend only on",
+        "the values in its own window; the cost is (2h+1)^2 values per element and",
+        "grows with the square of the width. `bench/octave/window_cost.m`: a",
+        "1024x1024 image of `rand`, the best of 3 calls, on each path this CPU runs",
+        "(`MAPMEX_SIMD`), in seconds per call:",
+        "",
+    ]
+    page += read_table(window_path, "width table") + [""]
+    text = "\n".join(page)
+    os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
     with open(out_path, "w") as handle:
-        handle.write(table)
-    sys.stdout.write(table)
+        handle.write(text)
+    sys.stdout.write("\n".join(kernels + notes) + "\n\nwrote %s\n" % out_path)
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "state":
+        record_state(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) >= 7 and sys.argv[1] == "write":
+        write_page(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7:])
+    else:
+        sys.stderr.write(__doc__)
+        sys.exit(2)
 
 
 if __name__ == "__main__":
