@@ -34,6 +34,7 @@ function mapmex()
     fprintf(' (MAPMEX_SIMD=%s)', cap);
   end
   fprintf('\n');
+  fprintf('  results:               %s\n', info.results);
 end
 
 %!test  # mapmex prints the version and the paths mapmexInfo gives

@@ -304,7 +304,7 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
     }
     warnExtraInputs(nrhs, 3, kName, "totals = binSpread(values, table, B)");
     warnShapes(valuesArray, table, K);
-    plhs[0] = mxCreateDoubleMatrix_700(B, 1, mxREAL);
+    plhs[0] = newResult(B, 1);
     spreadToBinsOnPath(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]));
 }
 

@@ -44,6 +44,30 @@ static inline mxArray* mapmexCreateDoubleMatrix700(int32_t rows, int32_t cols, m
 #define mxCreateDoubleMatrix_700 mapmexCreateDoubleMatrix700
 #endif
 
+// Every result a gateway returns comes from newResult (zero-filled, then
+// filled through mxGetPr) or newResultCopy (the input's dimensions and data,
+// for the value forms); kResultHandover says in words how the host takes it.
+#if defined(MAPMEX_STANDALONE) || defined(MATLAB_MEX_FILE)
+#if defined(MAPMEX_STANDALONE)
+static const char kResultHandover[] = "made by the module (standalone host)";
+#else
+static const char kResultHandover[] = "made by the module, taken by MATLAB without a copy";
+#endif
+
+static inline mxArray* newResult(int32_t rows, int32_t cols)
+{
+    return mxCreateDoubleMatrix_700(rows, cols, mxREAL);
+}
+
+static inline mxArray* newResultCopy(const mxArray* source)
+{
+    return mxDuplicateArray(source);
+}
+#else
+// Octave copies a result the module created; see octave_results.h.
+#include "octave_results.h"
+#endif
+
 // Largest element count that a 32-bit signed linear index reaches.
 static constexpr std::size_t kMaxAddressableElements = 2147483647u;
 

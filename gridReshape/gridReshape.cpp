@@ -106,6 +106,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         return;
     }
     warnExtraInputs(nrhs, 2, kName, "G = gridReshape(source, [M, N])");
-    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    plhs[0] = newResult(M, N);
     copyToGrid(mxGetPr(sourceArray), M, N, mxGetPr(plhs[0]));
 }

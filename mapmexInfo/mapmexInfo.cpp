@@ -85,12 +85,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* /*prhs*/[])
         return;
     }
     warnExtraInputs(nrhs, 0, kName, "info = mapmexInfo()");
-    const char* fields[] = {"version", "compiled", "supported", "path", "simdNote"};
-    mxArray* info = mxCreateStructMatrix(1, 1, 5, fields);
+    const char* fields[] = {"version", "compiled", "supported", "path", "results", "simdNote"};
+    mxArray* info = mxCreateStructMatrix(1, 1, 6, fields);
     mxSetField(info, 0, "version", mxCreateString(kVersion));
     mxSetField(info, 0, "compiled", pathNames(anyPath));
     mxSetField(info, 0, "supported", pathNames(simdPathSupported));
     mxSetField(info, 0, "path", mxCreateString(simdPathName(bestSimdPath())));
+    mxSetField(info, 0, "results", mxCreateString(kResultHandover));
     mxSetField(info, 0, "simdNote", mxCreateString(simdNote().text));
     plhs[0] = info;
 }

@@ -8,6 +8,9 @@
 %      path       the path a call takes now: the widest supported one, at
 %                 most the one the environment variable MAPMEX_SIMD names
 %                 ('plain', 'avx2', 'avx512' or 'neon', in any case)
+%      results    how the host takes a module's result: in Octave 7 to 10,
+%                 results of 32768 elements or more are made by Octave and
+%                 taken without a copy (smaller ones are copied)
 %      simdNote   why MAPMEX_SIMD is ignored, '' when it is unset or caps
 %                 the path: 'not a path name (...)', 'this build has no
 %                 neon path' (neon on x86-64) or 'this CPU does not run the

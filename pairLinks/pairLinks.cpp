@@ -254,13 +254,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int rule = truncToInt32(mxGetPr(prhs[3])[0]);
     double* target = nullptr;
     if (freshTarget) {
-        plhs[0] = mxCreateDoubleMatrix_700(n, n, mxREAL);
+        plhs[0] = newResult(n, n);
         target = mxGetPr(plhs[0]);
     } else if (nlhs >= 1) {
         // The value form: a copy of the target takes the weights, and every
         // input stays as it was. Entries the rule does not write keep the
         // target's values.
-        plhs[0] = mxDuplicateArray(prhs[2]);
+        plhs[0] = newResultCopy(prhs[2]);
         target = mxGetPr(plhs[0]);
     } else {
         // In place: MEX updates write through the input's own data pointer,

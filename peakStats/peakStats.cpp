@@ -158,7 +158,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const double results[3] = {mean, static_cast<double>(count), sum};
     const int outputs = nlhs < 1 ? 1 : nlhs;
     for (int i = 0; i < outputs; ++i) {
-        plhs[i] = mxCreateDoubleMatrix_700(1, 1, mxREAL);
+        plhs[i] = newResult(1, 1);
         mxGetPr(plhs[i])[0] = results[i];
     }
 }

@@ -299,7 +299,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int K = static_cast<int>(static_cast<uint32_t>(mxGetM(table)));
     if (K < 1) {
         warnExtraInputs(nrhs, 2, kName, "v = stackFlatten(stack, sizes)");
-        plhs[0] = mxCreateDoubleMatrix_700(0, 1, mxREAL);
+        plhs[0] = newResult(0, 1);
         return;
     }
     if (!checkTableAndStack(stack, table, K)) {
@@ -309,7 +309,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     warnExtraInputs(nrhs, 2, kName, "v = stackFlatten(stack, sizes)");
     warnPagesNotSlots(stack, sizes, K);
     const int N = packedLength(sizes, K);
-    plhs[0] = mxCreateDoubleMatrix_700(N, 1, mxREAL);
+    plhs[0] = newResult(N, 1);
     packMaps(mxGetPr(stack), sizes, K, mxGetPr(plhs[0]));
 }
 

@@ -196,7 +196,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int h = truncToInt32(width) / 2;
     warnExtraInputs(nrhs, 2, kName, "V = windowVariance(A, w)");
 
-    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    plhs[0] = newResult(M, N);
     localVariance(input, mxGetPr(plhs[0]), M, N, h);
 }
 

@@ -38,7 +38,7 @@
 
 %!test  # the fields, and the paths this build has on this kind of machine
 %! info = withCap('');
-%! assert(fieldnames(info), {'version'; 'compiled'; 'supported'; 'path'; 'simdNote'});
+%! assert(fieldnames(info), {'version'; 'compiled'; 'supported'; 'path'; 'results'; 'simdNote'});
 %! assert(! isempty(regexp(info.version, '^\d+\.\d+\.\d+$', 'once')));
 %! % plain first, each name once; the paths every build for this kind of
 %! % machine has, in their order (a later target may come between or after).
@@ -131,6 +131,15 @@
 %!     assert(! isempty(strfind(printed, ['(MAPMEX_SIMD=' cap{1} ' ignored: ' note ')'])), printed);
 %!   end
 %! end
+
+%!test  # how results are handed over: Octave 7 to 10 copy a module's own result, Octave 11 does not
+%! results = mapmexInfo().results;
+%! if compare_versions(OCTAVE_VERSION(), '11', '<')
+%!   assert(strncmp(results, 'made by Octave, taken without a copy', 36));
+%! else
+%!   assert(strncmp(results, 'made by the module, taken by Octave without a copy', 50));
+%! end
+%! assert(! isempty(strfind(evalc('mapmex'), ['results:               ' results])));
 
 %!error id=mapmex:mapmexInfo:outputNotSupported [a, b] = mapmexInfo();
 
