@@ -9,8 +9,8 @@
 %   S1 (the values), S2 (their squares) and K (how many there are); then
 %   m = S1/K, p = (K*m)*m and V = (S2 - p)/K, in that order. The variance
 %   is not clamped, so rounding can leave tiny negative values where the
-%   window is flat or nearly so (-1.97e-16 on a constant 0.7 image, about
-%   -4e-16 on a photograph at w = 3): take max(V, 0) before sqrt, as in
+%   window is flat or nearly so (-1.97e-16 on a constant 0.7 image,
+%   -4.9e-16 on a photograph at w = 3): take max(V, 0) before sqrt, as in
 %      S = sqrt(max(windowVariance(A, w), 0));   % local standard deviation
 %
 %   At the borders the window is clipped to the image: positions outside it
