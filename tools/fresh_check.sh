@@ -276,5 +276,13 @@ for rel in "${releases[@]}"; do
   warnings=$(cat "$workdir/$rel"/demo.log "$workdir/$rel"/test.log 2>/dev/null | grep -c 'warning:' || true)
   printf '%-10s %-10s %-18s %-18s %s\n' "$rel" "$(codename_of "$rel")" "$demo" "$test" "$warnings"
 done
+# For each failure, its first telling line (apt's error, a failed check, make's stop).
+for rel in "${releases[@]}"; do
+  while read -r name outcome seconds; do
+    [ "$outcome" = passed ] && continue
+    first=$(grep -m 1 -E '^E: |FAIL|[Ee]rror:|\*\*\*' "$workdir/$rel/$name.log" 2>/dev/null || true)
+    echo "$rel: make $name failed: ${first:-see $workdir/$rel/$name.log}"
+  done < "$workdir/$rel/result"
+done
 [ $failed -eq 0 ] && echo "fresh_check: both commands passed on every root" || echo "fresh_check: a command failed; see the logs above"
 exit $failed
