@@ -67,6 +67,12 @@ case "$workdir" in
 esac
 mkdir -p "$cache" "$workdir"
 workdir=$(cd "$workdir" && pwd -P)
+# One run at a time per FRESH_DIR: a second would take down the first's mounts.
+exec 9>"$workdir/.lock"
+if ! flock -n 9; then
+  echo "fresh_check: another run is using $workdir (set FRESH_DIR for a second one)" >&2
+  exit 1
+fi
 
 per_root_jobs=$(( total_jobs / ${#releases[@]} ))
 [ "$per_root_jobs" -ge 1 ] || per_root_jobs=1
