@@ -286,7 +286,11 @@ done
 for rel in "${releases[@]}"; do
   while read -r name outcome seconds; do
     [ "$outcome" = passed ] && continue
-    first=$(grep -m 1 -E '^E: |FAIL|[Ee]rror:|\*\*\*' "$workdir/$rel/$name.log" 2>/dev/null || true)
+    first=
+    for pattern in '^E: ' 'FAIL  +[^ 0-9]' '[1-9][0-9]* (tests )?failed' '[Ee]rror:' '\*\*\*Failed' '^make(\[[0-9]+\])?: \*\*\*'; do
+      first=$(grep -m 1 -E "$pattern" "$workdir/$rel/$name.log" 2>/dev/null || true)
+      [ -z "$first" ] || break
+    done
     echo "$rel: make $name failed: ${first:-see $workdir/$rel/$name.log}"
   done < "$workdir/$rel/result"
 done
