@@ -67,6 +67,12 @@ case "$workdir" in
 esac
 mkdir -p "$cache" "$workdir"
 workdir=$(cd "$workdir" && pwd -P)
+# One run at a time per FRESH_DIR: a second would take down the first's mounts.
+exec 9>"$workdir/.lock"
+if ! flock -n 9; then
+  echo "fresh_check: another run is using $workdir (set FRESH_DIR for a second one)" >&2
+  exit 1
+fi
 
 per_root_jobs=$(( total_jobs / ${#releases[@]} ))
 [ "$per_root_jobs" -ge 1 ] || per_root_jobs=1
@@ -275,6 +281,18 @@ for rel in "${releases[@]}"; do
   [ "$test" != "not run" ] || failed=1
   warnings=$(cat "$workdir/$rel"/demo.log "$workdir/$rel"/test.log 2>/dev/null | grep -c 'warning:' || true)
   printf '%-10s %-10s %-18s %-18s %s\n' "$rel" "$(codename_of "$rel")" "$demo" "$test" "$warnings"
+done
+# For each failure, its first telling line (apt's error, a failed check, make's stop).
+for rel in "${releases[@]}"; do
+  while read -r name outcome seconds; do
+    [ "$outcome" = passed ] && continue
+    first=
+    for pattern in '^E: ' 'FAIL  +[^ 0-9]' '[1-9][0-9]* (tests )?failed' '[Ee]rror:' '\*\*\*Failed' '^make(\[[0-9]+\])?: \*\*\*'; do
+      first=$(grep -m 1 -E "$pattern" "$workdir/$rel/$name.log" 2>/dev/null || true)
+      [ -z "$first" ] || break
+    done
+    echo "$rel: make $name failed: ${first:-see $workdir/$rel/$name.log}"
+  done < "$workdir/$rel/result"
 done
 [ $failed -eq 0 ] && echo "fresh_check: both commands passed on every root" || echo "fresh_check: a command failed; see the logs above"
 exit $failed
