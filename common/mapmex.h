@@ -11,8 +11,10 @@
 // class, complexity and sparsity tests and mxGetNumberOfElements (to refuse
 // what would be misread), mxGetNumberOfDimensions and mxGetDimensions (to
 // refuse an image with pages, and show its size), mxDuplicateArray (the value
-// forms of the in-place functions) and mexErrMsgIdAndTxt. The standalone host
-// implements the same set, N-D arrays included.
+// forms of the in-place functions), mxDestroyArray (a result dropped when the
+// user interrupts) and mexErrMsgIdAndTxt. The standalone host implements the
+// same set, N-D arrays included. interrupt.h adds each host's "did the user
+// press Ctrl-C?".
 #ifndef MAPMEX_MAPMEX_H
 #define MAPMEX_MAPMEX_H
 
@@ -40,6 +42,8 @@ static inline mxArray* mapmexCreateDoubleMatrix700(int32_t rows, int32_t cols, m
 #endif
 #define mxCreateDoubleMatrix_700 mapmexCreateDoubleMatrix700
 #endif
+
+#include "interrupt.h"
 
 // Largest element count that a 32-bit signed linear index reaches.
 static constexpr std::size_t kMaxAddressableElements = 2147483647u;

@@ -109,6 +109,13 @@ bool standaloneGuardsIntact();
 // standalone host raises it for any request over 1 GiB.
 static constexpr char kHostOutOfMemory[] = "standalone:outOfMemory";
 
+// Ctrl-C, as a test makes it: the gateways of long calls ask
+// standaloneInterruptRequested between blocks of work, which asks the hook;
+// without a hook (nullptr, the default) nothing is ever interrupted.
+typedef bool (*StandaloneInterruptHook)();
+void standaloneSetInterruptHook(StandaloneInterruptHook hook);
+bool standaloneInterruptRequested();
+
 typedef void (*Gateway)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 struct GatewayResult {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace mapmex {
@@ -65,29 +66,89 @@ static inline double varianceOfWindow(const double* input, std::ptrdiff_t rows, 
     return varianceFromSums(s1, s2, k);
 }
 
-// Only the in-image part of each window is scanned; the positions outside
-// would be skipped anyway, so the values and their order are the same as for
-// a scan of the whole square.
-static void localVariancePlain(const double* input, double* output, int M, int N, int h)
+// Whether to stop: the kernel charges the window positions it is about to
+// sum, and asks the caller's function once every kVarianceWorkPerCheck of
+// them, so a check costs nothing next to the work between two.
+struct StopCheck {
+    StopRequested ask;  // nullptr: never stop
+    std::int64_t work;  // charged since the last question
+    bool stopped;
+};
+
+static inline bool stopNow(StopCheck* check, std::int64_t work)
 {
-    if (M <= 0 || N <= 0) {
-        return;
+    if (check->stopped) {
+        return true;
     }
+    check->work += work;
+    if (check->ask != nullptr && check->work >= kVarianceWorkPerCheck) {
+        check->work = 0;
+        check->stopped = check->ask();
+    }
+    return check->stopped;
+}
+
+// The window rows an element away from the borders has, at most M.
+static inline std::int64_t windowRowsAtMost(int M, int h)
+{
+    const std::int64_t side = 2 * static_cast<std::int64_t>(h) + 1;
+    return side < M ? side : M;
+}
+
+// Rows a check covers on the plain path.
+static const int kPlainRowsPerCheck = 256;
+
+// Output columns 0 .. columns - 1 (of N), for M, N > 0 and h >= 0. Only the
+// in-image part of each window is scanned; the positions outside would be
+// skipped anyway, so the values and their order are the same as for a scan
+// of the whole square.
+static void localVariancePlain(const double* input, double* output, int M, int N, int h, int columns,
+                               StopCheck* check)
+{
     const std::ptrdiff_t rows = M;
-    const std::ptrdiff_t count = rows * N;
-    if (h < 0) {
-        // An empty window: K is 0 for every element.
-        for (std::ptrdiff_t i = 0; i < count; ++i) {
-            output[i] = 0.0;
+    const std::int64_t windowRows = windowRowsAtMost(M, h);
+    for (int c = 0; c < columns; ++c) {
+        const int firstColumn = windowStart(c, h);
+        const int lastColumn = windowEnd(c, h, N);
+        for (int r0 = 0; r0 < M; r0 = M - r0 > kPlainRowsPerCheck ? r0 + kPlainRowsPerCheck : M) {
+            const int end = M - r0 > kPlainRowsPerCheck ? r0 + kPlainRowsPerCheck : M;
+            if (stopNow(check, static_cast<std::int64_t>(end - r0) * windowRows * (lastColumn - firstColumn + 1))) {
+                return;
+            }
+            for (int r = r0; r < end; ++r) {
+                output[r + c * rows] =
+                    varianceOfWindow(input, rows, firstColumn, lastColumn, windowStart(r, h), windowEnd(r, h, M));
+            }
         }
-        return;
     }
+}
+
+// h >= M - 1: every window holds whole columns, so all the elements of an
+// output column have one window, and output columns with the same clipped
+// column range have the same window too. Each distinct window is summed once,
+// exactly as the plain scan sums it for any of its elements, and its value
+// copied to them all. The fast paths give the plain bits, so this serves
+// every path.
+static void localVarianceWholeColumns(const double* input, double* output, int M, int N, int h, StopCheck* check)
+{
+    const std::ptrdiff_t rows = M;
+    int summedFirst = -1;
+    int summedLast = -1;
+    double value = 0.0;
     for (int c = 0; c < N; ++c) {
         const int firstColumn = windowStart(c, h);
         const int lastColumn = windowEnd(c, h, N);
+        if (firstColumn != summedFirst || lastColumn != summedLast) {
+            if (stopNow(check, static_cast<std::int64_t>(lastColumn - firstColumn + 1) * M)) {
+                return;
+            }
+            value = varianceOfWindow(input, rows, firstColumn, lastColumn, 0, M - 1);
+            summedFirst = firstColumn;
+            summedLast = lastColumn;
+        }
+        double* out = output + c * rows;
         for (int r = 0; r < M; ++r) {
-            output[r + c * rows] =
-                varianceOfWindow(input, rows, firstColumn, lastColumn, windowStart(r, h), windowEnd(r, h, M));
+            out[r] = value;
         }
     }
 }
@@ -140,21 +201,50 @@ namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs --------------------------
 
+bool localVarianceUnlessStopped(SimdPath path, const double* input, double* output, int M, int N, int h,
+                                StopRequested stop)
+{
+    if (M <= 0 || N <= 0) {
+        return true;
+    }
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(M) * N;
+    StopCheck check{stop, 0, false};
+    if (h < 0) {
+        // An empty window: K is 0 for every element.
+        for (std::ptrdiff_t i = 0; i < count; ++i) {
+            output[i] = 0.0;
+        }
+        return true;
+    }
+    if (h >= M - 1) {
+        localVarianceWholeColumns(input, output, M, N, h, &check);
+        return !check.stopped;
+    }
+    // h >= N - 1: every window holds whole rows of the image, so every output
+    // column has the windows of column 0; column 0 alone is computed, on the
+    // path, and copied.
+    const int columns = h >= N - 1 ? 1 : N;
+    using Variance = void (*)(const double*, double*, int, int, int, int, StopCheck*);
+    static constexpr Variance kVariance[kSimdPathCount] = MAPMEX_VEC_TABLE(localVariancePlain, localVarianceVector);
+    functionForPath(kVariance, path)(input, output, M, N, h, columns, &check);
+    if (check.stopped) {
+        return false;
+    }
+    const std::ptrdiff_t rows = M;
+    for (int c = columns; c < N; ++c) {
+        std::memcpy(output + c * rows, output, static_cast<std::size_t>(M) * sizeof(double));
+    }
+    return true;
+}
+
 void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h)
 {
-    // An empty window (h < 0) is a fill with zeros: the plain path does it.
-    if (M <= 0 || N <= 0 || h < 0) {
-        localVariancePlain(input, output, M, N, h);
-        return;
-    }
-    using Variance = void (*)(const double*, double*, int, int, int);
-    static constexpr Variance kVariance[kSimdPathCount] = MAPMEX_VEC_TABLE(localVariancePlain, localVarianceVector);
-    functionForPath(kVariance, path)(input, output, M, N, h);
+    localVarianceUnlessStopped(path, input, output, M, N, h, nullptr);
 }
 
 void localVariance(const double* input, double* output, int M, int N, int h)
 {
-    localVarianceOnPath(bestSimdPath(), input, output, M, N, h);
+    localVarianceUnlessStopped(bestSimdPath(), input, output, M, N, h, nullptr);
 }
 
 }  // namespace mapmex
@@ -185,7 +275,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int h = truncToInt32(mxGetPr(prhs[1])[0]) / 2;
 
     plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
-    localVariance(input, mxGetPr(plhs[0]), M, N, h);
+    // A wide window can take minutes: Ctrl-C stops the call within about a
+    // second, with no output (the partial map is freed first) and A as it was.
+    if (!localVarianceUnlessStopped(bestSimdPath(), input, mxGetPr(plhs[0]), M, N, h, mapmexInterruptRequested)) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d map was complete; no result", M, N);
+    }
 }
 
 #else  // MAPMEX_VEC_TARGET
@@ -422,9 +518,10 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
 // single vector at a time. What the groups leave over takes up to
 // kSingleVectors singles, or else one more group; a last block that would
 // run past the interior is moved back to end with it, and the rows it
-// repeats get the same values again.
+// repeats get the same values again. Each block is charged to `check` before
+// it runs; false when the check said stop.
 template <int kColumns>
-static void columnBlock(const double* input, double* output, int M, int N, int h, int c)
+static bool columnBlock(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
     const int groupRows = kGroupVectors * Lanes;
@@ -436,22 +533,30 @@ static void columnBlock(const double* input, double* output, int M, int N, int h
         firstColumn[q] = windowStart(c + q, h);
         lastColumn[q] = windowEnd(c + q, h, N);
     }
+    // The window positions of one row of one output column, at most.
+    const std::int64_t rowWork = windowRowsAtMost(M, h) * (lastColumn[0] - firstColumn[0] + 1);
     // Rows [top, bottom) have unclipped windows.
     const std::int64_t top = h;
     const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
     if (bottom - top < Lanes) {
         for (int q = 0; q < kColumns; ++q) {
             for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
+                if (stopNow(check, Lanes * rowWork)) {
+                    return false;
+                }
                 borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes,
                            h);
             }
         }
-        return;
+        return true;
     }
     const int first = static_cast<int>(top);
     const int end = static_cast<int>(bottom);
     for (int q = 0; q < kColumns; ++q) {
         for (int r = 0; r < first; r += Lanes) {
+            if (stopNow(check, Lanes * rowWork)) {
+                return false;
+            }
             borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, first - r < Lanes ? first - r : Lanes,
                        h);
         }
@@ -459,6 +564,9 @@ static void columnBlock(const double* input, double* output, int M, int N, int h
     }
     int r = first;
     for (; end - r >= groupRows; r += groupRows) {
+        if (stopNow(check, kColumns * groupRows * rowWork)) {
+            return false;
+        }
         interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, r, h, k);
     }
     if (r < end && end - r > kSingleVectors * Lanes && end - first >= groupRows) {
@@ -473,23 +581,33 @@ static void columnBlock(const double* input, double* output, int M, int N, int h
     }
     for (int q = 0; q < kColumns; ++q) {
         for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
+            if (stopNow(check, Lanes * rowWork)) {
+                return false;
+            }
             borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes, h);
         }
     }
+    return true;
 }
 
-// Blocks of kBlockColumns output columns, then the columns left over one at a
-// time; below kVarianceBlockMinHalfWidth every column on its own.
-static void localVarianceVector(const double* input, double* output, int M, int N, int h)
+// Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns, then the
+// columns left over one at a time; below kVarianceBlockMinHalfWidth every
+// column on its own.
+static void localVarianceVector(const double* input, double* output, int M, int N, int h, int columns,
+                                StopCheck* check)
 {
     int c = 0;
     if (h >= kVarianceBlockMinHalfWidth) {
-        for (; N - c >= kBlockColumns; c += kBlockColumns) {
-            columnBlock<kBlockColumns>(input, output, M, N, h, c);
+        for (; columns - c >= kBlockColumns; c += kBlockColumns) {
+            if (!columnBlock<kBlockColumns>(input, output, M, N, h, c, check)) {
+                return;
+            }
         }
     }
-    for (; c < N; ++c) {
-        columnBlock<1>(input, output, M, N, h, c);
+    for (; c < columns; ++c) {
+        if (!columnBlock<1>(input, output, M, N, h, c, check)) {
+            return;
+        }
     }
 }
 
