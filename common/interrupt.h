@@ -6,8 +6,9 @@
 //   Octave      the interrupt state that OCTAVE_QUIT reads (quit.h,
 //               exported by liboctave): above 0 when an interrupt is pending.
 //               The call takes the interrupt over and sets the state back to
-//               0, so that its own error is what the caller sees: a try/catch
-//               catches it and the session goes on.
+//               0, as Octave does once it has handled one, so that its own
+//               error is what the caller sees: a try/catch catches it and the
+//               session goes on (tests/octave/check_interrupt.m).
 //   MATLAB      utIsInterruptPending() from libut, undocumented but the
 //               established way; the MATLAB build links -lut.
 //   standalone  a hook that a test sets (standaloneSetInterruptHook).
