@@ -606,7 +606,14 @@ void peakStatsCases(Dump& dump, Gateway g)
     }
     one(filled(300, 200, rng, kSmallInts), 1.0, "300x200-ints");
 
-    commonRefusals(dump, fn, g, 3, 2, 4, [&] { return std::vector<mxArray*>{filled(5, 5, rng, kRandom), scalar(0)}; });
+    // The fourth output, the places, on maps of every band and group edge,
+    // with ties, special values and rows whose lists fill up.
+    for (const auto& shape : {std::pair<std::size_t, std::size_t>{3, 3}, {2, 9}, {17, 9}, {18, 10}, {35, 18},
+                              {19, 451}}) {
+        one(filled(shape.first, shape.second, rng, kMixed), -500.0, dims(shape.first, shape.second) + "-mixed", 4);
+        one(filled(shape.first, shape.second, rng, kSmallInts), 0.0, dims(shape.first, shape.second) + "-ints", 4);
+    }
+    commonRefusals(dump, fn, g, 3, 2, 5, [&] { return std::vector<mxArray*>{filled(5, 5, rng, kRandom), scalar(0)}; });
     Case empty{fn, "refuse-emptyParameter", g, 3, {filled(5, 5, rng, kRandom), doubles(1, 0)}, -1, kArith};
     run(dump, empty);
     Case tooLarge{fn, "refuse-tooLarge-46341x46341", g, 3, {unbacked(46341, 46341), scalar(0)}, -1, kArith};
