@@ -518,10 +518,10 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
 // single vector at a time. What the groups leave over takes up to
 // kSingleVectors singles, or else one more group; a last block that would
 // run past the interior is moved back to end with it, and the rows it
-// repeats get the same values again. Each block is charged to `check` before
-// it runs; false when the check said stop.
-template <int kColumns>
-static bool columnBlock(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
+// repeats get the same values again. With kRowChecks each block of rows is
+// charged to `check` before it runs; false when the check said stop.
+template <int kColumns, bool kRowChecks>
+static bool columnRows(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
     const int groupRows = kGroupVectors * Lanes;
@@ -541,7 +541,7 @@ static bool columnBlock(const double* input, double* output, int M, int N, int h
     if (bottom - top < Lanes) {
         for (int q = 0; q < kColumns; ++q) {
             for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
-                if (stopNow(check, Lanes * rowWork)) {
+                if (kRowChecks && stopNow(check, Lanes * rowWork)) {
                     return false;
                 }
                 borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes,
@@ -554,7 +554,7 @@ static bool columnBlock(const double* input, double* output, int M, int N, int h
     const int end = static_cast<int>(bottom);
     for (int q = 0; q < kColumns; ++q) {
         for (int r = 0; r < first; r += Lanes) {
-            if (stopNow(check, Lanes * rowWork)) {
+            if (kRowChecks && stopNow(check, Lanes * rowWork)) {
                 return false;
             }
             borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, first - r < Lanes ? first - r : Lanes,
@@ -564,7 +564,7 @@ static bool columnBlock(const double* input, double* output, int M, int N, int h
     }
     int r = first;
     for (; end - r >= groupRows; r += groupRows) {
-        if (stopNow(check, kColumns * groupRows * rowWork)) {
+        if (kRowChecks && stopNow(check, kColumns * groupRows * rowWork)) {
             return false;
         }
         interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, r, h, k);
@@ -581,13 +581,31 @@ static bool columnBlock(const double* input, double* output, int M, int N, int h
     }
     for (int q = 0; q < kColumns; ++q) {
         for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
-            if (stopNow(check, Lanes * rowWork)) {
+            if (kRowChecks && stopNow(check, Lanes * rowWork)) {
                 return false;
             }
             borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes, h);
         }
     }
     return true;
+}
+
+// Output columns c .. c + kColumns - 1: a block whose whole work is below
+// what a check covers is charged once, before it runs, and runs without
+// checks; a larger one is charged block of rows by block of rows.
+template <int kColumns>
+static bool columnBlock(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
+{
+    const std::int64_t columnWork =
+        static_cast<std::int64_t>(M) * windowRowsAtMost(M, h) * (windowEnd(c, h, N) - windowStart(c, h) + 1);
+    const std::int64_t blockWork = kColumns * columnWork;
+    if (blockWork > kVarianceWorkPerCheck) {
+        return columnRows<kColumns, true>(input, output, M, N, h, c, check);
+    }
+    if (stopNow(check, blockWork)) {
+        return false;
+    }
+    return columnRows<kColumns, false>(input, output, M, N, h, c, check);
 }
 
 // Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns, then the
