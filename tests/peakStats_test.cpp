@@ -600,7 +600,8 @@ TEST(PeakPlaces, WorkedExamples)
         EXPECT_TRUE(sameBits(std::vector<double>{}, pathPlaces(path, centre.data, 3, 3, 5.5)));
         // 4x5 of 2: the six interior elements, row by row: (2,2) (2,3) (2,4)
         // then (3,2) (3,3) (3,4), at 4 * (column - 1) + row.
-        EXPECT_TRUE(sameBits(std::vector<double>{6, 10, 14, 7, 11, 15}, pathPlaces(path, Map(4, 5, 2.0).data, 4, 5, 1.0)))
+        EXPECT_TRUE(
+            sameBits(std::vector<double>{6, 10, 14, 7, 11, 15}, pathPlaces(path, Map(4, 5, 2.0).data, 4, 5, 1.0)))
             << simdPathName(path);
     }
     // The sum-order map: the three peaks in row order, and their sum is 4.

@@ -443,10 +443,12 @@ static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const doubl
 
 // Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
 // columns (out holds the first, `rows` apart); column q's window columns are
-// firstColumn[q] .. lastColumn[q] and its K is k[q].
-template <int kColumns, int kRows>
-static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, const int* firstColumn,
-                         const int* lastColumn, int r, int h, const double* k)
+// firstColumn[q] .. lastColumn[q] and its K is k[q]. With kChecks each window
+// column is charged to `check` before it is added; false, with nothing
+// stored, when the check said stop.
+template <int kColumns, int kRows, bool kChecks>
+static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, const int* firstColumn,
+                         const int* lastColumn, int r, int h, const double* k, StopCheck* check)
 {
     VecD s1[kColumns][kRows];
     VecD s2[kColumns][kRows];
@@ -470,6 +472,11 @@ static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
         while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
             ++last;
         }
+        if constexpr (kChecks) {
+            if (stopNow(check, static_cast<std::int64_t>(span) * (kRows * Lanes) * (last - first + 1))) {
+                return false;
+            }
+        }
         const double* x = input + column * rows + (r - h);
         addToColumns<kColumns, kRows>(first, last, x, span, s1, s2, one);
     }
@@ -479,11 +486,15 @@ static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
             store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
         }
     }
+    return true;
 }
 
 // Rows r .. r + count - 1 of one output column, any clipping; count <= Lanes.
-static void borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
-                       int h)
+// With kChecks each window column is charged to `check` before it is added;
+// false, with nothing stored, when the check said stop.
+template <bool kChecks>
+static bool borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
+                       int h, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
     std::int64_t first, last;
@@ -496,6 +507,11 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
     VecD s1 = zero();
     VecD s2 = zero();
     for (int column = firstColumn; column <= lastColumn; ++column) {
+        if constexpr (kChecks) {
+            if (stopNow(check, (last - first + 1) * Lanes)) {
+                return false;
+            }
+        }
         const double* x = input + column * rows;
         for (std::int64_t l = first; l <= last; ++l) {
             // Lane i (a row of the block) takes row l when |l - (r + i)| <= h.
@@ -511,6 +527,7 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
     double k[Lanes];
     borderCounts(k, Lanes, r, count, M, h, lastColumn - firstColumn + 1);
     storeN(out + r, finish(s1, s2, load(k)), count);
+    return true;
 }
 
 // Output columns c .. c + kColumns - 1, each column's rows in blocks: border
@@ -533,19 +550,16 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
         firstColumn[q] = windowStart(c + q, h);
         lastColumn[q] = windowEnd(c + q, h, N);
     }
-    // The window positions of one row of one output column, at most.
-    const std::int64_t rowWork = windowRowsAtMost(M, h) * (lastColumn[0] - firstColumn[0] + 1);
     // Rows [top, bottom) have unclipped windows.
     const std::int64_t top = h;
     const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
     if (bottom - top < Lanes) {
         for (int q = 0; q < kColumns; ++q) {
             for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
-                if (kRowChecks && stopNow(check, Lanes * rowWork)) {
+                if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
+                                            M - r < Lanes ? M - r : Lanes, h, check)) {
                     return false;
                 }
-                borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes,
-                           h);
             }
         }
         return true;
@@ -554,37 +568,45 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
     const int end = static_cast<int>(bottom);
     for (int q = 0; q < kColumns; ++q) {
         for (int r = 0; r < first; r += Lanes) {
-            if (kRowChecks && stopNow(check, Lanes * rowWork)) {
+            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
+                                        first - r < Lanes ? first - r : Lanes, h, check)) {
                 return false;
             }
-            borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, first - r < Lanes ? first - r : Lanes,
-                       h);
         }
         k[q] = static_cast<double>(lastColumn[q] - firstColumn[q] + 1) * static_cast<double>(2 * h + 1);
     }
     int r = first;
     for (; end - r >= groupRows; r += groupRows) {
-        if (kRowChecks && stopNow(check, kColumns * groupRows * rowWork)) {
+        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
+                                                               check)) {
             return false;
         }
-        interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, r, h, k);
     }
     if (r < end && end - r > kSingleVectors * Lanes && end - first >= groupRows) {
-        interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, end - groupRows, h, k);
+        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn,
+                                                               end - groupRows, h, k, check)) {
+            return false;
+        }
     } else if (r < end) {
         for (; end - r >= Lanes; r += Lanes) {
-            interiorRows<kColumns, 1>(input, out, rows, firstColumn, lastColumn, r, h, k);
+            if (!interiorRows<kColumns, 1, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
+                                                       check)) {
+                return false;
+            }
         }
         if (r < end) {
-            interiorRows<kColumns, 1>(input, out, rows, firstColumn, lastColumn, end - Lanes, h, k);
+            if (!interiorRows<kColumns, 1, kRowChecks>(input, out, rows, firstColumn, lastColumn, end - Lanes, h,
+                                                       k, check)) {
+                return false;
+            }
         }
     }
     for (int q = 0; q < kColumns; ++q) {
         for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
-            if (kRowChecks && stopNow(check, Lanes * rowWork)) {
+            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
+                                        M - r < Lanes ? M - r : Lanes, h, check)) {
                 return false;
             }
-            borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes, h);
         }
     }
     return true;
@@ -592,7 +614,7 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
 
 // Output columns c .. c + kColumns - 1: a block whose whole work is below
 // what a check covers is charged once, before it runs, and runs without
-// checks; a larger one is charged block of rows by block of rows.
+// checks; a larger one is charged as it goes, window column by window column.
 template <int kColumns>
 static bool columnBlock(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
 {
