@@ -47,6 +47,18 @@ static inline double varianceFromSums(double s1, double s2, double k)
 // ranges. The window is summed afresh, its columns left to right and each
 // column top to bottom: the memory order of the buffer, which fixes the
 // rounding of the sums.
+// Rows firstRow .. lastRow of the window column x, top to bottom, added to
+// the sums.
+static inline void addWindowColumn(const double* x, int firstRow, int lastRow, double* s1, double* s2, double* k)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double v = x[row];
+        *s1 = *s1 + v;
+        *s2 = *s2 + v * v;
+        *k = *k + 1.0;
+    }
+}
+
 static inline double varianceOfWindow(const double* input, std::ptrdiff_t rows, int firstColumn, int lastColumn,
                                       int firstRow, int lastRow)
 {
@@ -54,13 +66,7 @@ static inline double varianceOfWindow(const double* input, std::ptrdiff_t rows, 
     double s2 = 0.0;
     double k = 0.0;
     for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows;
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const double v = x[row];
-            s1 = s1 + v;
-            s2 = s2 + v * v;
-            k = k + 1.0;
-        }
+        addWindowColumn(input + column * rows, firstRow, lastRow, &s1, &s2, &k);
     }
     // The element itself is always in the window, so k >= 1 here.
     return varianceFromSums(s1, s2, k);
@@ -139,10 +145,17 @@ static void localVarianceWholeColumns(const double* input, double* output, int M
         const int firstColumn = windowStart(c, h);
         const int lastColumn = windowEnd(c, h, N);
         if (firstColumn != summedFirst || lastColumn != summedLast) {
-            if (stopNow(check, static_cast<std::int64_t>(lastColumn - firstColumn + 1) * M)) {
-                return;
+            // One window may be the whole image: checked column by column.
+            double s1 = 0.0;
+            double s2 = 0.0;
+            double k = 0.0;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                if (stopNow(check, M)) {
+                    return;
+                }
+                addWindowColumn(input + column * rows, 0, M - 1, &s1, &s2, &k);
             }
-            value = varianceOfWindow(input, rows, firstColumn, lastColumn, 0, M - 1);
+            value = varianceFromSums(s1, s2, k);
             summedFirst = firstColumn;
             summedLast = lastColumn;
         }
