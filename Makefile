@@ -12,7 +12,7 @@
 #   make equality the equality check alone: the same bits on every vector path,
 #                 natively and for aarch64, Windows x64 and i686 (it builds
 #                 only the programs it runs; fails when any is missing)
-#   make demo     the Octave modules, then examples/demo.m
+#   make demo     the Octave modules, then examples/mapmexDemo.m
 #   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
 #   make dist     the Octave package build/dist/mapmex-<version>.tar.gz
 #   make fresh-check  make demo and make test on new Debian roots (debootstrap;
@@ -20,6 +20,9 @@
 #   make V=1 ...  print every compiler line
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# No "Entering/Leaving directory" lines, here or from the makefiles CMake
+# generates (cmake --build runs make as a sub-make, which would print them).
+MAKEFLAGS += --no-print-directory
 V ?=
 CMAKE_VERBOSE := $(if $(V),--verbose,)
 ENV_VERBOSE := $(if $(V),VERBOSE=1,)
@@ -49,18 +52,23 @@ test:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/gcc
 	bash tools/make_dist.sh
 	$(OCTAVE) tests/octave/check_package.m build/dist/mapmex-*.tar.gz
 	$(call configure_and_build,build/clang,clang++,)
 	ctest --test-dir build/clang --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/clang
 	$(call configure_and_build,build/sanitize,g++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/sanitize
 	$(call configure_and_build,build/sanitize-clang,clang++,-DMAPMEX_SANITIZE=ON -DMAPMEX_OCTAVE=OFF)
 	ctest --test-dir build/sanitize-clang --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/sanitize-clang
 	@$(DEPS) fuzz
-	$(MAKE) --no-print-directory fuzz-build
+	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
-	$(MAKE) --no-print-directory cross
+	$(MAKE) cross
+	bash tools/cpu_cap_check.sh build/gcc
 	bash tools/matlab_check.sh
 	@echo "make test: g++, clang++, sanitizer and cross builds, the MATLAB build check and the fuzzers passed"
 
@@ -70,6 +78,7 @@ check:
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
 	ctest --test-dir build/gcc --output-on-failure -j $(JOBS)
+	@bash tools/skipped_tests.sh build/gcc
 
 # The C++ tests built for other targets and run under emulators: build/cross-*;
 # then the equality check, which needs the native build's programs too.
@@ -93,7 +102,7 @@ demo:
 	@$(DEPS) demo
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
-	$(OCTAVE) examples/demo.m build/mex build/demo
+	$(OCTAVE) examples/mapmexDemo.m build/mex build/demo
 
 # Kernel benchmarks (ratios against the plain path and memcpy, side by side in
 # one run), the Octave comparison and windowVariance's cost per width, written
@@ -131,7 +140,7 @@ fuzz-build:
 
 fuzz:
 	@$(DEPS) fuzz
-	$(MAKE) --no-print-directory fuzz-build
+	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 # Before resolving a change to the build or its dependencies: the README's two

@@ -18,9 +18,7 @@ function results = batch(images, processes)
 %   needed. The mapmex modules are single-threaded and keep no state, so
 %   processes are how many images run at once; the results are the same,
 %   bit for bit, however many there are. The modules and this folder must be
-%   on the path, which parcellfun hands to its processes; add examples/ at
-%   the end of the path (addpath(folder, '-end')), so that its demo.m does
-%   not hide Octave's own demo function.
+%   on the path, which parcellfun hands to its processes.
 %
 %   r = batch(A), with A one matrix or one file name, runs the pipeline on
 %   that image alone; the pipeline itself is batchPipeline, beside this file.

@@ -19,7 +19,9 @@
 namespace {
 
 #if defined(HOST_TEST_UNDER_ASAN)
-#define SKIP_UNDER_ASAN() GTEST_SKIP() << "the guard zones are poisoned under AddressSanitizer, which catches the write"
+#define SKIP_UNDER_ASAN() \
+    GTEST_SKIP() << "AddressSanitizer poisons the guard zones: it would report this deliberate write itself, " \
+                    "before the host's own check"
 #else
 #define SKIP_UNDER_ASAN() ((void)0)
 #endif

@@ -36,9 +36,10 @@ enum CompareOp { kEq, kLt, kLe, kIsNaN, kLeBothWays };
 
 }  // namespace
 
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "vector_layer_test.cpp"
+#define MAPMEX_VEC_SELF "vector_layer_test.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace {
@@ -591,7 +592,8 @@ TEST(VectorLayer, LookupAndTransposeMoveWholeLanes)
             double out[kMaxLanes];
             kLookup[target.path](table, picks, out);
             for (int i = 0; i < lanes; ++i) {
-                EXPECT_EQ(bitsOf(table[picks[i]]), bitsOf(out[i])) << target.name << " lane " << i << " picks " << picks[i];
+                EXPECT_EQ(bitsOf(table[picks[i]]), bitsOf(out[i]))
+                    << target.name << " lane " << i << " picks " << picks[i];
             }
         }
         // Two tables side by side: index i < Lanes names a's lane i, the
@@ -861,8 +863,6 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
     // lane set in turn, and of firstN of every count around the width.
     for (const Target& target : targetsToTest()) {
         const int lanes = target.lanes;
-        const auto compareBits = kCompareBits[target.path];
-        const auto firstBits = kFirstNBits[target.path];
         for (CompareOp op : {kEq, kLt, kLe, kIsNaN}) {
             forEveryPair(lanes, [&](const double* a, const double* b) {
                 unsigned expected = 0;
@@ -871,7 +871,8 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
                                                                                                  : std::isnan(a[i]);
                     expected |= (set ? 1u : 0u) << i;
                 }
-                EXPECT_EQ(expected, compareBits(op, a, b)) << target.name << " op " << op << " a[0] " << a[0];
+                EXPECT_EQ(expected, kCompareBits[target.path](op, a, b))
+                    << target.name << " op " << op << " a[0] " << a[0];
             });
         }
         for (int k = 0; k < lanes; ++k) {
@@ -880,12 +881,13 @@ TEST(VectorLayer, MaskBitsSetBitIWhereLaneIIsSet)
                 a[i] = 0.0;
                 b[i] = i == k ? 1.0 : -0.0;
             }
-            EXPECT_EQ(1u << k, compareBits(kLt, a, b)) << target.name << " lane " << k;
-            EXPECT_EQ(((1u << lanes) - 1u) & ~(1u << k), compareBits(kEq, a, b)) << target.name << " lane " << k;
+            EXPECT_EQ(1u << k, kCompareBits[target.path](kLt, a, b)) << target.name << " lane " << k;
+            EXPECT_EQ(((1u << lanes) - 1u) & ~(1u << k), kCompareBits[target.path](kEq, a, b))
+                << target.name << " lane " << k;
         }
         for (std::ptrdiff_t count = -2; count <= lanes + 2; ++count) {
             const unsigned expected = count <= 0 ? 0u : count >= lanes ? (1u << lanes) - 1u : (1u << count) - 1u;
-            EXPECT_EQ(expected, firstBits(count)) << target.name << " count " << count;
+            EXPECT_EQ(expected, kFirstNBits[target.path](count)) << target.name << " count " << count;
         }
     }
 }
@@ -896,7 +898,6 @@ TEST(VectorLayer, MaskedLeComparesOnlyWhereTheMaskIsSet)
     // every pair of edge values: a lane passes when it is set and a <= b.
     for (const Target& target : targetsToTest()) {
         const int lanes = target.lanes;
-        const auto maskedLeBits = kMaskedLeBits[target.path];
         for (unsigned set = 0; set < (1u << lanes); ++set) {
             double m[kMaxLanes];
             for (int i = 0; i < lanes; ++i) {
@@ -907,7 +908,8 @@ TEST(VectorLayer, MaskedLeComparesOnlyWhereTheMaskIsSet)
                 for (int i = 0; i < lanes; ++i) {
                     expected |= (((set >> i) & 1u) != 0 && a[i] <= b[i] ? 1u : 0u) << i;
                 }
-                EXPECT_EQ(expected, maskedLeBits(a, b, m)) << target.name << " mask " << set << " a[0] " << a[0];
+                EXPECT_EQ(expected, kMaskedLeBits[target.path](a, b, m))
+                    << target.name << " mask " << set << " a[0] " << a[0];
             });
         }
     }
@@ -1083,7 +1085,7 @@ static int lanesOp() { return Lanes; }
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "vector_layer_test.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

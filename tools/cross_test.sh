@@ -13,7 +13,9 @@
 #   tools/cross_test.sh [--equality-only] [aarch64|mingw64|i686]...   (none: all three)
 #
 # Build directories: build/cross-<target>. Prints one line per build,
-# "<target>: N tests run, N passed", and fails when any build or test does.
+# "<target>: N tests, N passed, N failed, N skipped" (a skipped test is neither
+# passed nor failed), then each skipped test with its reason, and fails when
+# any build or test does.
 # Then the equality check (tools/equality_check.sh) over the native build
 # (build/gcc, or MAPMEX_NATIVE_BUILD; build/clang too where it is built) and
 # the cross builds of this run; it fails, never skips, when one is missing.
@@ -45,6 +47,7 @@ for target in "${targets[@]}"; do toolchain_of "$target" >/dev/null; done
 
 mkdir -p build
 summary=()
+skips=()
 failed=0
 
 # configure_and_build <dir> <toolchain> [cmake arguments...]
@@ -104,15 +107,15 @@ run_tests() {
   fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$line")
   failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$line")
-  # ctest counts a skipped test (GTEST_SKIP) as not failed; it is not a pass.
-  skipped=$(awk '/^The following tests did not run:/ { list = 1; next }
-                 list && /^[[:space:]]+[0-9]+ - / { n++; next }
-                 { list = 0 }
-                 END { print n + 0 }' "$dir.ctest.log")
+  # A skipped test (GTEST_SKIP) is neither passed nor failed: ctest lists it
+  # under "did not run", though its "N% tests passed" counts it as passed.
+  local reasons
+  reasons=$(bash tools/skipped_tests.sh --list "$dir")
+  skipped=0
+  [ -z "$reasons" ] || skipped=$(wc -l <<< "$reasons")
+  summary+=("$name: $total tests, $((total - failures - skipped)) passed, $failures failed, $skipped skipped")
   if [ "$skipped" -gt 0 ]; then
-    summary+=("$name: $total tests run, $((total - failures - skipped)) passed, $skipped skipped")
-  else
-    summary+=("$name: $total tests run, $((total - failures)) passed")
+    skips+=("$(sed "s/^/  $name: /" <<< "$reasons")")
   fi
   if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ] || [ "$total" -eq 0 ]; then
     sed -n '/^The following tests FAILED:/,$p' "$dir.ctest.log" >&2
@@ -169,7 +172,7 @@ for target in "${targets[@]}"; do
     for source in */*_kernels.h; do
       fn=$(basename "$(dirname "$source")")
       object="$dir/bare-$fn.o"
-      i686-linux-gnu-g++ -std=c++17 -O2 -DMAPMEX_STANDALONE -Icommon -I"$fn" -c "$fn/$fn.cpp" -o "$object"
+      i686-linux-gnu-g++ -std=c++17 -O2 -DMAPMEX_STANDALONE -Icommon -Itests/host -I"$fn" -c "$fn/$fn.cpp" -o "$object"
       n=$(i686-linux-gnu-objdump -d "$object" | grep -cE '\sf(add|sub|mul|div)[a-z]*\s' || true)
       if [ "$n" -ne 0 ]; then
         echo "i686: $fn compiled without flags has $n x87 arithmetic instructions" >&2
@@ -212,4 +215,9 @@ esac
 # ---- end of equality check
 
 printf '%s\n' "${summary[@]}"
+echo "(a skipped test did not run: neither passed nor failed here; ctest's \"N% tests passed\" counts it as passed)"
+if [ ${#skips[@]} -gt 0 ]; then
+  echo "skipped, and why:"
+  printf '%s\n' "${skips[@]}"
+fi
 exit "$failed"

@@ -2,8 +2,10 @@
 # The same bits on every path and every machine: runs equality_dump (every
 # gateway on fixed inputs) once per vector path this CPU has, and once per
 # path of each cross build under its emulator, and compares every dump with
-# the native plain path's, bit for bit (equality_compare). The paths of each
-# build are the ones it was compiled with (equality_dump --paths).
+# the native plain path's, bit for bit (equality_compare). Each build runs
+# the paths it was compiled with, as its program lists them (equality_dump
+# --paths), so a new vector target needs no edit here; a compiled path the
+# CPU lacks is named as not run.
 #
 #   tools/equality_check.sh NATIVE_BUILD_DIR [CROSS_BUILD_DIR...]
 #

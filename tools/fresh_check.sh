@@ -17,6 +17,8 @@
 #   FRESH_DIR    where the roots are unpacked (default $FRESH_CACHE/roots: not
 #                under build/, which `make clean` deletes whole)
 #   TAIL_LINES   final lines of each command shown (default 12)
+#   FRESH_KEEP=1 keep every root after the run (default: only those where a
+#                command failed, to look into; each holds some 5 GB)
 #   FRESH_REFRESH=1  debootstrap the base roots again (testing moves on)
 #   FRESH_ALLOW_EXPIRED=1  let apt in the roots take a Release file past its
 #                Valid-Until date (a mirror of testing that is no longer
@@ -65,6 +67,12 @@ case "$workdir" in
 esac
 mkdir -p "$cache" "$workdir"
 workdir=$(cd "$workdir" && pwd -P)
+# One run at a time per FRESH_DIR: a second would take down the first's mounts.
+exec 9>"$workdir/.lock"
+if ! flock -n 9; then
+  echo "fresh_check: another run is using $workdir (set FRESH_DIR for a second one)" >&2
+  exit 1
+fi
 
 per_root_jobs=$(( total_jobs / ${#releases[@]} ))
 [ "$per_root_jobs" -ge 1 ] || per_root_jobs=1
@@ -226,6 +234,11 @@ check_release() {
     [ $status -eq 0 ] || break
   done
   take_down "$root"
+  if [ $status -eq 0 ] && [ "${FRESH_KEEP:-0}" = 0 ]; then
+    remove_root "$root"
+  else
+    echo "[$rel] the root is kept: $root (chroot into it to look)"
+  fi
 }
 
 echo "fresh_check: commit ${head_commit:0:12}; releases ${releases[*]}; $per_root_jobs jobs each; roots in $workdir"
@@ -252,7 +265,9 @@ for rel in "${releases[@]}"; do
 done
 
 echo
-printf '%-10s %-10s %-18s %-18s\n' release codename "make demo" "make test"
+# Compiler warnings fail no build, but a new compiler's are worth a look:
+# the lines of both logs that hold "warning:".
+printf '%-10s %-10s %-18s %-18s %s\n' release codename "make demo" "make test" "warning lines"
 for rel in "${releases[@]}"; do
   demo="not run"; test="not run"
   while read -r name outcome seconds; do
@@ -264,7 +279,20 @@ for rel in "${releases[@]}"; do
     [ "$outcome" = passed ] || failed=1
   done < "$workdir/$rel/result"
   [ "$test" != "not run" ] || failed=1
-  printf '%-10s %-10s %-18s %-18s\n' "$rel" "$(codename_of "$rel")" "$demo" "$test"
+  warnings=$(cat "$workdir/$rel"/demo.log "$workdir/$rel"/test.log 2>/dev/null | grep -c 'warning:' || true)
+  printf '%-10s %-10s %-18s %-18s %s\n' "$rel" "$(codename_of "$rel")" "$demo" "$test" "$warnings"
+done
+# For each failure, its first telling line (apt's error, a failed check, make's stop).
+for rel in "${releases[@]}"; do
+  while read -r name outcome seconds; do
+    [ "$outcome" = passed ] && continue
+    first=
+    for pattern in '^E: ' 'FAIL  +[^ 0-9]' '[1-9][0-9]* (tests )?failed' '[Ee]rror:' '\*\*\*Failed' '^make(\[[0-9]+\])?: \*\*\*'; do
+      first=$(grep -m 1 -E "$pattern" "$workdir/$rel/$name.log" 2>/dev/null || true)
+      [ -z "$first" ] || break
+    done
+    echo "$rel: make $name failed: ${first:-see $workdir/$rel/$name.log}"
+  done < "$workdir/$rel/result"
 done
 [ $failed -eq 0 ] && echo "fresh_check: both commands passed on every root" || echo "fresh_check: a command failed; see the logs above"
 exit $failed

@@ -1,14 +1,15 @@
-// Makes the constant tables of common/exact_log.h with MPFR, checks the
-// properties that the header's error analysis relies on, and prints the
-// analysis' bound for the fast evaluation.
+// Makes common/exact_log_tables.h, the constant tables of common/exact_log.h,
+// with MPFR, checks the properties that exact_log.h's error analysis relies
+// on, and computes the analysis' bounds for the two double evaluations.
 //
-//   g++ -O2 -std=c++17 tools/gen_log_tables.cpp -o gen_log_tables -lmpfr -lgmp
-//   ./gen_log_tables                       # prints the generated block
-//   ./gen_log_tables common/exact_log.h    # replaces the block in the header
+//   g++ -O2 -std=c++17 -ffp-contract=off tools/gen_log_tables.cpp -o gen_log_tables -lmpfr -lgmp
+//   ./gen_log_tables                               # prints the header
+//   ./gen_log_tables common/exact_log_tables.h     # writes it
 //
-// The block lies between the lines "// BEGIN GENERATED LOG TABLES" and
-// "// END GENERATED LOG TABLES". Everything printed is a pure function of the
-// constants below; running it again gives the same text.
+// What it writes is the whole header, byte for byte: a pure function of the
+// constants below, so running it again gives the same file. CTest's
+// exact_log_tables test (where MPFR is found) builds it and compares its
+// output with the committed header.
 #include <mpfr.h>
 
 #include <algorithm>
@@ -380,8 +381,17 @@ int main(int argc, char** argv)
     }
 
     // ---- Output ----
-    out << "// BEGIN GENERATED LOG TABLES\n";
-    out << "// Made by tools/gen_log_tables.cpp (MPFR); do not edit by hand, run it again.\n";
+    out << "// The constant tables and error bounds of exact_log.h, made by\n";
+    out << "// tools/gen_log_tables.cpp (MPFR). Do not edit by hand; run it again:\n";
+    out << "//\n";
+    out << "//   gen_log_tables common/exact_log_tables.h\n";
+    out << "//\n";
+    out << "// CTest's exact_log_tables test fails when this file differs from its output.\n";
+    out << "#ifndef MAPMEX_EXACT_LOG_TABLES_H\n";
+    out << "#define MAPMEX_EXACT_LOG_TABLES_H\n\n";
+    out << "#include <cstdint>\n\n";
+    out << "namespace mapmex {\n";
+    out << "namespace exactlog {\n\n";
     std::snprintf(line, sizeof line, "// Largest |z|: %a; smallest |Thi| (not 0): %a; largest |Tlo|: %a\n", zMaxAll, minThi,
                   maxTlo);
     out << line;
@@ -435,27 +445,22 @@ int main(int argc, char** argv)
         std::string s = limbList(fixedLimbs(v, 192, 3));
         out << "        " << s.substr(1, s.size() - 2) << ",\n";
     }
-    out << "    };\n    return kReciprocals;\n}\n";
-    out << "// END GENERATED LOG TABLES\n";
+    out << "    };\n    return kReciprocals;\n}\n\n";
+    out << "}  // namespace exactlog\n";
+    out << "}  // namespace mapmex\n\n";
+    out << "#endif\n";
 
-    const std::string block = out.str();
+    const std::string header = out.str();
     if (argc < 2) {
-        std::fputs(block.c_str(), stdout);
+        std::fputs(header.c_str(), stdout);
     } else {
-        std::ifstream in(argv[1]);
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string text = all.str();
-        const std::string begin = "// BEGIN GENERATED LOG TABLES\n";
-        const std::string end = "// END GENERATED LOG TABLES\n";
-        const std::size_t b = text.find(begin);
-        const std::size_t e = text.find(end);
-        if (b == std::string::npos || e == std::string::npos || e < b) {
-            std::fprintf(stderr, "%s has no generated block\n", argv[1]);
+        std::ofstream file(argv[1], std::ios::binary);
+        file << header;
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s\n", argv[1]);
             return 1;
         }
-        text = text.substr(0, b) + block + text.substr(e + end.size());
-        std::ofstream(argv[1]) << text;
     }
     std::fprintf(stderr, "max |z| %a; quick: kappa %a = %.4f u, epsilon %a = 2^%.2f; refined %a = 2^%.3f (%d, %s)\n",
                  zMaxAll, kappa, kappa / kU, epsilon, std::log2(epsilon), worstRelative, std::log2(worstRelative),

@@ -84,10 +84,8 @@ for fn in $modules; do
   help_with_tests "$fn" >"$top/help/$fn.m"
   index_lines+=" $fn"
 done
-# Every header a module includes; the standalone host is for tests only.
-for header in common/*.h; do
-  [ "$header" = common/standalone_mex.h ] || cp "$header" "$top/src/"
-done
+# Every header a module includes (the standalone host, in tests/host, is not one).
+cp common/*.h "$top/src/"
 cp packaging/octave/Makefile.src "$top/src/Makefile"
 cp compiler_flags.txt "$top/src/"
 cp packaging/octave/post_install.m "$top/"

@@ -1,4 +1,0 @@
-% sumToOne: the demos of its help text run.
-
-%!test  # every demo block runs and prints
-%! runs_demos("sumToOne");
