@@ -12,9 +12,11 @@
 // class, complexity and sparsity tests and mxGetNumberOfElements (to refuse
 // what would be misread), mxGetNumberOfDimensions and mxGetDimensions (to
 // refuse an image with pages, and show its size), mxDuplicateArray (the value
-// forms of the in-place functions), mexErrMsgIdAndTxt and mexWarnMsgIdAndTxt
-// (calls that are accepted but rarely meant). The standalone host implements
-// the same set, N-D arrays included.
+// forms of the in-place functions), mxDestroyArray (a result dropped when the
+// user interrupts), mexErrMsgIdAndTxt and mexWarnMsgIdAndTxt (calls that are
+// accepted but rarely meant). The standalone host implements the same set,
+// N-D arrays included. interrupt.h adds each host's "did the user press
+// Ctrl-C?".
 #ifndef MAPMEX_MAPMEX_H
 #define MAPMEX_MAPMEX_H
 
@@ -43,6 +45,8 @@ static inline mxArray* mapmexCreateDoubleMatrix700(int32_t rows, int32_t cols, m
 #endif
 #define mxCreateDoubleMatrix_700 mapmexCreateDoubleMatrix700
 #endif
+
+#include "interrupt.h"
 
 // Every result a gateway returns comes from newResult (zero-filled, then
 // filled through mxGetPr) or newResultCopy (the input's dimensions and data,

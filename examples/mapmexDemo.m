@@ -43,17 +43,6 @@ function rgb = gray2rgb(g)
   rgb = repmat(min(max(g, 0), 1), [1 1 3]);
 end
 
-function [rows, cols] = interiorPeaks(A, t)
-  % The interior elements at or above t and not below their four edge
-  % neighbours, in Octave's own terms, to mark them in the picture.
-  c = A(2:end-1, 2:end-1);
-  isPeak = c >= t & c >= A(1:end-2, 2:end-1) & c >= A(3:end, 2:end-1) ...
-           & c >= A(2:end-1, 1:end-2) & c >= A(2:end-1, 3:end);
-  [rows, cols] = find(isPeak);
-  rows += 1;
-  cols += 1;
-end
-
 here = fileparts(mfilename('fullpath'));
 % argv() holds this script's arguments only when Octave runs it as a script
 % (then its name is the program's); inside a session it holds Octave's own
@@ -112,17 +101,24 @@ t = timePerCall(@() windowVariance(image, width), 0.2);
 printf('variance map (windowVariance, width %d): %d x %d, %.3f ms per call\n', width, rows(V), columns(V), 1e3 * t);
 printf('  variance from %.3g to %.3g\n', min(V(:)), max(V(:)));
 
-% The threshold keeps the strongest 24 peaks.
-[pr, pc] = interiorPeaks(V, -Inf);
-peakValues = sort(V(sub2ind(size(V), pr, pc)), 'descend');
+% The threshold keeps the strongest 24 peaks: the fourth output of
+% peakStats is where the peaks are (linear indices, in the order of the sum).
+[~, ~, ~, allPlaces] = peakStats(V, -Inf);
+peakValues = sort(V(allPlaces), 'descend');
 threshold = peakValues(min(24, numel(peakValues)));
-[peakMean, peakCount, peakSum] = peakStats(V, threshold);
+[peakMean, peakCount, peakSum, places] = peakStats(V, threshold);
 t = timePerCall(@() peakStats(V, threshold), 0.2);
 printf('peak statistics (peakStats, threshold %.4g): mean %.4g, count %d, sum %.4g, %.3f ms per call\n', ...
        threshold, peakMean, peakCount, peakSum, 1e3 * t);
-[pr, pc] = interiorPeaks(V, threshold);
-printf('  the same %d peaks found by Octave comparisons: %s\n\n', numel(pr), ...
-       merge(numel(pr) == peakCount, 'agree', 'DISAGREE'));
+total = 0;
+for i = 1:numel(places)
+  total += V(places(i));
+end
+printf('  the values at its %d places, added in their order, give the sum: %s\n\n', numel(places), ...
+       merge(total == peakSum, 'agree', 'DISAGREE'));
+% Row and column of each peak, in the order find would give them (column by
+% column).
+[pr, pc] = ind2sub(size(V), sort(places));
 
 % ---- Weights between the peaks ----------------------------------------------------
 % Node values: the variance at each peak. Factors: closeness in the image.

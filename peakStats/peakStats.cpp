@@ -49,6 +49,43 @@ static void getLocalMaximaPlain(const double* map, double threshold, int* count,
     }
 }
 
+// The plain test at column x, row y: the places pass, and on the fast paths
+// the columns a full list leaves over.
+static inline bool isPeak(const double* map, double threshold, int x, int y, int width, int height)
+{
+    const double v = getVal(map, x, y, width, height);
+    return v >= threshold && v >= getVal(map, x - 1, y, width, height) &&
+           v >= getVal(map, x + 1, y, width, height) && v >= getVal(map, x, y + 1, width, height) &&
+           v >= getVal(map, x, y - 1, width, height);
+}
+
+// The linear index of column x, row y, counted from 1.
+static inline double placeOf(int x, int y, int height)
+{
+    return static_cast<double>(y + static_cast<std::ptrdiff_t>(x) * height + 1);
+}
+
+// The places, in the plain scan's order.
+static int getPeakPlacesPlain(const double* map, double threshold, double* places, int capacity, int width,
+                              int height)
+{
+    int peaks = 0;
+    if (height <= 2 || width <= 2) {
+        return 0;
+    }
+    for (int y = 1; y <= height - 2; ++y) {
+        for (int x = 1; x <= width - 2; ++x) {
+            if (isPeak(map, threshold, x, y, width, height)) {
+                if (peaks < capacity) {
+                    places[peaks] = placeOf(x, y, height);
+                }
+                ++peaks;
+            }
+        }
+    }
+    return peaks;
+}
+
 #if defined(MAPMEX_VEC_FIRST_TARGET)
 
 // ---- Fast paths: what every target shares -------------------------------------
@@ -78,15 +115,6 @@ static const int kGroupColumns = 8;
 // list.
 static const int kListCapacity = kPeakListCapacity;
 static const int kListStride = kListCapacity + kGroupColumns;
-
-// The plain test at column x, row y, for the columns a full list leaves over.
-static inline bool isPeak(const double* map, double threshold, int x, int y, int width, int height)
-{
-    const double v = getVal(map, x, y, width, height);
-    return v >= threshold && v >= getVal(map, x - 1, y, width, height) &&
-           v >= getVal(map, x + 1, y, width, height) && v >= getVal(map, x, y + 1, width, height) &&
-           v >= getVal(map, x, y - 1, width, height);
-}
 
 #endif
 
@@ -119,6 +147,20 @@ void getLocalMaxima(const double* map, double threshold, int* count, double* sum
     getLocalMaximaOnPath(bestSimdPath(), map, threshold, count, sum, width, height);
 }
 
+int getPeakPlacesOnPath(SimdPath path, const double* map, double threshold, double* places, int capacity, int width,
+                        int height)
+{
+    using Places = int (*)(const double*, double, double*, int, int, int);
+    static constexpr Places kPlaces[kSimdPathCount] = MAPMEX_VEC_TABLE(getPeakPlacesPlain, getPeakPlacesVector);
+    const SimdPath chosen = height > 2 && width > 2 ? path : kPlainPath;
+    return functionForPath(kPlaces, chosen)(map, threshold, places, capacity < 0 ? 0 : capacity, width, height);
+}
+
+int getPeakPlaces(const double* map, double threshold, double* places, int capacity, int width, int height)
+{
+    return getPeakPlacesOnPath(bestSimdPath(), map, threshold, places, capacity, width, height);
+}
+
 }  // namespace mapmex
 
 using namespace mapmex;
@@ -128,7 +170,7 @@ using namespace mapmex;
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     static const char kName[] = "peakStats";
-    if (!checkOutputCount(nlhs, 3, kName, "mean, count, sum") ||
+    if (!checkOutputCount(nlhs, 4, kName, "mean, count, sum, idx") ||
         !checkInputCount(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)") ||
         !checkRealDouble(prhs[0], 1, "map", kName) ||
         !checkMatrix(prhs[0], 1, "map", kName, "[m(@), n(@), s(@)] = peakStats(A(:, :, @), t)") ||
@@ -157,9 +199,15 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // not created.
     const double results[3] = {mean, static_cast<double>(count), sum};
     const int outputs = nlhs < 1 ? 1 : nlhs;
-    for (int i = 0; i < outputs; ++i) {
+    for (int i = 0; i < outputs && i < 3; ++i) {
         plhs[i] = newResult(1, 1);
         mxGetPr(plhs[i])[0] = results[i];
+    }
+    // The places, asked for: a second pass, now that the count is known,
+    // writes them straight into the column it sizes.
+    if (outputs >= 4) {
+        plhs[3] = newResult(count, 1);
+        getPeakPlaces(data, threshold, mxGetPr(plhs[3]), count, N, M);
     }
 }
 
@@ -219,10 +267,25 @@ static inline void appendRows(VecD* c, std::uint64_t columnBits, int band, unsig
     }
 }
 
+// As appendRows, for places: every row of the group lists the same columns,
+// `columns` (x0 .. x0 + 7), of which each row takes its peaks'.
+static inline void appendColumns(VecD columns, std::uint64_t columnBits, int band, unsigned open,
+                                 double (*lists)[kListStride], int* filled)
+{
+    const std::uint64_t rowBits = transposeBits8x8(columnBits);
+    for (int i = 0; i < band; ++i) {
+        const unsigned take = ((open >> i) & 1u) != 0 ? static_cast<unsigned>(rowBits >> (8 * i)) & 0xFFu : 0u;
+        _mm512_storeu_pd(lists[i] + filled[i], _mm512_maskz_compress_pd(static_cast<__mmask8>(take), columns));
+        filled[i] += __builtin_popcount(take);
+    }
+}
+
 // Tests rows y0 .. y0 + band - 1 of `columns` (at most a group) consecutive
-// columns, the first at `centre` (its row y0), and appends the peak values of
-// each row i whose bit is set in `open` to lists[i], moving filled[i] on.
-static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, double threshold,
+// columns, the first (column x0) at `centre` (its row y0), and appends to
+// lists[i], for each row i whose bit is set in `open`, its peaks' values, or
+// with kPlaces their columns, moving filled[i] on.
+template <bool kPlaces>
+static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, int x0, double threshold,
                       unsigned open, double (*lists)[kListStride], int* filled)
 {
     static_assert(kBandRows == 2 * Lanes, "two vectors of rows");
@@ -249,20 +312,34 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
             c1[j] = zero();
         }
     }
-    appendRows(c0, bits0, upper, open, lists, filled);
-    if (lower > 0) {
-        appendRows(c1, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+    if constexpr (kPlaces) {
+        double groupColumns[Lanes];
+        for (int j = 0; j < Lanes; ++j) {
+            groupColumns[j] = static_cast<double>(x0 + j);
+        }
+        const VecD columnNumbers = load(groupColumns);
+        appendColumns(columnNumbers, bits0, upper, open, lists, filled);
+        if (lower > 0) {
+            appendColumns(columnNumbers, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+        }
+    } else {
+        (void)x0;
+        appendRows(c0, bits0, upper, open, lists, filled);
+        if (lower > 0) {
+            appendRows(c1, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+        }
     }
 }
 
 #else
 
 // Tests rows y0 .. y0 + band - 1 of `columns` (at most a group) consecutive
-// columns, the first at `centre` (its row y0), and appends the peak values of
-// each row i whose bit is set in `open` to lists[i], moving filled[i] on.
-// Without a compress store, every row's value is written to its list and
-// only a peak moves the list on.
-static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, double threshold,
+// columns, the first (column x0) at `centre` (its row y0), and appends to
+// lists[i], for each row i whose bit is set in `open`, its peaks' values, or
+// with kPlaces their columns, moving filled[i] on. Without a compress store,
+// every row's entry is written to its list and only a peak moves the list on.
+template <bool kPlaces>
+static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, int x0, double threshold,
                       unsigned open, double (*lists)[kListStride], int* filled)
 {
     constexpr int kVectors = kBandRows / Lanes;
@@ -289,10 +366,20 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
             store(v + Lanes * q, values);
         }
         take &= open;
+        if constexpr (kPlaces) {
+            const double column = static_cast<double>(x0 + j);
 #pragma GCC unroll 16
-        for (int i = 0; i < kBandRows; ++i) {
-            lists[i][f[i]] = v[i];
-            f[i] += static_cast<int>((take >> i) & 1u);
+            for (int i = 0; i < kBandRows; ++i) {
+                lists[i][f[i]] = column;
+                f[i] += static_cast<int>((take >> i) & 1u);
+            }
+        } else {
+            (void)x0;
+#pragma GCC unroll 16
+            for (int i = 0; i < kBandRows; ++i) {
+                lists[i][f[i]] = v[i];
+                f[i] += static_cast<int>((take >> i) & 1u);
+            }
         }
     }
 #pragma GCC unroll 16
@@ -303,9 +390,11 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
 
 #endif
 
-// The band walk (height and width above 2).
-static void getLocalMaximaVector(const double* map, double threshold, int* count, double* sum, int width,
-                                 int height)
+// The band walk (height and width above 2): the count and the sum of the
+// peaks, or with kPlaces the count and up to `capacity` places.
+template <bool kPlaces>
+static void bandWalk(const double* map, double threshold, int* count, double* sum, double* places, int capacity,
+                     int width, int height)
 {
     const std::ptrdiff_t rows = height;
     double lists[kBandRows][kListStride];
@@ -362,18 +451,33 @@ static void getLocalMaximaVector(const double* map, double threshold, int* count
                     __builtin_prefetch(below + nextLast, 0, 1);
                 }
             }
-            bandGroup(column + y0, rows, band, columns, threshold, open, lists, filled);
+            bandGroup<kPlaces>(column + y0, rows, band, columns, x0, threshold, open, lists, filled);
         }
         for (int i = 0; i < band; ++i) {
             const double* list = lists[i];
-            for (int k = 0; k < filled[i]; ++k) {
-                total = total + list[k];
-            }
-            peaks += filled[i];
             const int y = y0 + i;
+            if constexpr (kPlaces) {
+                for (int k = 0; k < filled[i]; ++k) {
+                    if (peaks < capacity) {
+                        places[peaks] = placeOf(static_cast<int>(list[k]), y, height);
+                    }
+                    ++peaks;
+                }
+            } else {
+                for (int k = 0; k < filled[i]; ++k) {
+                    total = total + list[k];
+                }
+                peaks += filled[i];
+            }
             for (int x = fullFrom[i]; x <= width - 2; ++x) {
                 if (isPeak(map, threshold, x, y, width, height)) {
-                    total = total + getVal(map, x, y, width, height);
+                    if constexpr (kPlaces) {
+                        if (peaks < capacity) {
+                            places[peaks] = placeOf(x, y, height);
+                        }
+                    } else {
+                        total = total + getVal(map, x, y, width, height);
+                    }
                     ++peaks;
                 }
             }
@@ -381,6 +485,21 @@ static void getLocalMaximaVector(const double* map, double threshold, int* count
     }
     *sum = total;
     *count = peaks;
+}
+
+static void getLocalMaximaVector(const double* map, double threshold, int* count, double* sum, int width,
+                                 int height)
+{
+    bandWalk<false>(map, threshold, count, sum, nullptr, 0, width, height);
+}
+
+static int getPeakPlacesVector(const double* map, double threshold, double* places, int capacity, int width,
+                               int height)
+{
+    int count = 0;
+    double unused = 0.0;
+    bandWalk<true>(map, threshold, &count, &unused, places, capacity, width, height);
+    return count;
 }
 
 #include "vec_pass_end.h"

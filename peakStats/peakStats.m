@@ -18,6 +18,13 @@
 %      A = -ones(3); A(2, 2) = -0.5;
 %      [m, n, s] = peakStats(A, -1)      % 0, 1, -0.5: s <= 0 gives m = 0
 %
+%   [m, n, s, idx] = peakStats(A, t) also returns the peaks' places: idx
+%   is an n-by-1 column of linear indices into A (counted from 1), in the
+%   order in which their values are summed, row by row, so A(idx) are the
+%   peak values and adding them one at a time in that order gives s, bit
+%   for bit. [r, c] = ind2sub(size(A), idx) gives rows and columns; sort(idx)
+%   gives the order of find. idx is computed only when asked for.
+%
 %   A is only read. Both inputs must be real, full double arrays, and A a
 %   matrix: a map with pages (M-by-N-by-3) is refused, not read as M-by-3N.
 %   Take it one page at a time:
@@ -29,6 +36,11 @@
 %      % m = 5
 %      % n = 1
 %      % s = 5
+%      B = [0 0 0 0; 0 3 1 0; 0 2 4 0; 0 0 0 0];
+%      [m, n, s, idx] = peakStats(B, 1);
+%      idx.'
+%      % ans =
+%      %     6    11
 %
 %   See also windowVariance, pyrHalve.
 

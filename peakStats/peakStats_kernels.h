@@ -13,6 +13,15 @@ void getLocalMaxima(const double* map, double threshold, int* count, double* sum
 void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
                           int height);
 
+// The peaks' places, in the order in which getLocalMaxima adds their values
+// (row by row, each row left to right): places[i] is the linear index of the
+// i-th peak counted from 1, y + x * height + 1, as Octave and MATLAB index.
+// Writes at most `capacity` places and returns the number of peaks (so a
+// first call with capacity 0 counts them). The same places on every path.
+int getPeakPlaces(const double* map, double threshold, double* places, int capacity, int width, int height);
+int getPeakPlacesOnPath(SimdPath path, const double* map, double threshold, double* places, int capacity, int width,
+                        int height);
+
 // The fast paths take the interior in bands of kPeakBandRows rows; each row of
 // a band lists up to kPeakListCapacity peak values, and a row whose list
 // comes within a group of columns of filling up takes the rest of its columns

@@ -228,8 +228,8 @@ TEST(PeakStatsGateway, FillsOnlyTheSlotsTheHostSupplies)
 {
     Map map(3, 3, 1.0);
     map.at(1, 1) = 3.0;
-    const double expected[3] = {3.0, 1.0, 3.0};
-    for (int nlhs : {0, 1, 2, 3}) {
+    const double expected[4] = {3.0, 1.0, 3.0, 5.0};  // the peak's place: row 2, column 2 of 3x3
+    for (int nlhs : {0, 1, 2, 3, 4}) {
         Arrays arrays;
         const std::vector<const mxArray*> inputs = {arrays.dbl(3, 3, map.data), arrays.scalar(2.0),
                                                     arrays.scalar(1.0)};
@@ -289,12 +289,12 @@ TEST(PeakStatsGateway, RefusesCallsOutsideTheContract)
         {"3x3x2 map", {arrays.keep(standaloneCreateDoubleDims({3, 3, 2})), threshold}, "notMatrix"},
         {"5x5x1x2 map", {arrays.keep(standaloneCreateDoubleDims({5, 5, 1, 2})), threshold}, "notMatrix"},
     };
-    expectRefused(mexFunction, "peakStats", cases, {0, 1, 3});
-    const std::vector<Refusal> fourOutputs = {
-        {"four outputs", {map, threshold}, "outputNotSupported"},
-        {"four outputs, no input", {}, "outputNotSupported"},
+    expectRefused(mexFunction, "peakStats", cases, {0, 1, 3, 4});
+    const std::vector<Refusal> fiveOutputs = {
+        {"five outputs", {map, threshold}, "outputNotSupported"},
+        {"five outputs, no input", {}, "outputNotSupported"},
     };
-    expectRefused(mexFunction, "peakStats", fourOutputs, {4, 5});
+    expectRefused(mexFunction, "peakStats", fiveOutputs, {5, 6});
 }
 
 TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
@@ -310,7 +310,7 @@ TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
          {arrays.keep(standaloneCreateDoubleDims({286, 489, 3}, {}, false)), threshold},
          "input 1 (map) is 286x489x3; pass one page at a time: for p = 1:size(A, 3), [m(p), n(p), s(p)] = "
          "peakStats(A(:, :, p), t); end"},
-        {4, {arrays.dbl(3, 3), threshold}, "returns at most 3 outputs (mean, count, sum); 4 were asked for"},
+        {5, {arrays.dbl(3, 3), threshold}, "returns at most 4 outputs (mean, count, sum, idx); 5 were asked for"},
         {1,
          {arrays.keep(standaloneCreateArray(3, 3, mxUINT32_CLASS)), threshold},
          "input 1 (map) must be a real full double array; got a uint32 array; convert it with double(A)"},
@@ -528,6 +528,200 @@ TEST(GetLocalMaximaPaths, EveryPathGivesThePlainResultOnBothSidesOfTheBandAndLis
             }
         }
     }
+}
+
+// ---- The peaks' places -------------------------------------------------------------
+
+namespace {
+
+// The rule as written, for places: rows outer, columns inner, interior only,
+// the five non-strict tests; each peak's linear index counted from 1.
+std::vector<double> referencePlaces(const std::vector<double>& a, int M, int N, double t)
+{
+    std::vector<double> places;
+    auto value = [&](int row, int col) { return a[row + static_cast<std::size_t>(col) * M]; };
+    for (int row = 1; row <= M - 2; ++row) {
+        for (int col = 1; col <= N - 2; ++col) {
+            const double v = value(row, col);
+            if (v >= t && v >= value(row, col - 1) && v >= value(row, col + 1) && v >= value(row + 1, col) &&
+                v >= value(row - 1, col)) {
+                places.push_back(static_cast<double>(row + static_cast<std::size_t>(col) * M + 1));
+            }
+        }
+    }
+    return places;
+}
+
+// A path's places, written into a buffer with a guard after them; the count
+// it returns must be the number written.
+std::vector<double> pathPlaces(SimdPath path, const std::vector<double>& a, int M, int N, double t)
+{
+    const int count = getPeakPlacesOnPath(path, a.empty() ? nullptr : a.data(), t, nullptr, 0, N, M);
+    std::vector<double> places(static_cast<std::size_t>(count) + 1, -7.0);
+    EXPECT_EQ(count, getPeakPlacesOnPath(path, a.empty() ? nullptr : a.data(), t, places.data(), count, N, M));
+    EXPECT_EQ(bitsOf(-7.0), bitsOf(places.back())) << "written past the capacity";
+    places.pop_back();
+    return places;
+}
+
+// The values at the places, added one at a time in their order.
+double sumAt(const std::vector<double>& a, const std::vector<double>& places)
+{
+    double sum = 0.0;
+    for (double place : places) {
+        sum = sum + a[static_cast<std::size_t>(place) - 1];
+    }
+    return sum;
+}
+
+// Every path's places equal the reference's, and the values at them added
+// in order give every path's sum, bit for bit.
+void expectPlacesOnEveryPath(const std::vector<double>& a, int M, int N, double t, const std::string& what)
+{
+    const std::vector<double> expected = referencePlaces(a, M, N, t);
+    for (SimdPath path : runnablePaths()) {
+        const std::vector<double> places = pathPlaces(path, a, M, N, t);
+        EXPECT_TRUE(sameBits(expected, places)) << simdPathName(path) << " " << what << " t " << t;
+        const Stats stats = pathStats(path, a, M, N, t);
+        EXPECT_EQ(stats.count, static_cast<int>(places.size())) << simdPathName(path) << " " << what;
+        EXPECT_EQ(bitsOf(stats.sum), bitsOf(sumAt(a, places))) << simdPathName(path) << " " << what << " t " << t;
+    }
+}
+
+}  // namespace
+
+TEST(PeakPlaces, WorkedExamples)
+{
+    // 3x3 with 5 at the centre: element (2, 2), linear index 5.
+    Map centre(3, 3, 1.0);
+    centre.at(1, 1) = 5.0;
+    for (SimdPath path : runnablePaths()) {
+        EXPECT_TRUE(sameBits(std::vector<double>{5.0}, pathPlaces(path, centre.data, 3, 3, 2.0)));
+        EXPECT_TRUE(sameBits(std::vector<double>{}, pathPlaces(path, centre.data, 3, 3, 5.5)));
+        // 4x5 of 2: the six interior elements, row by row: (2,2) (2,3) (2,4)
+        // then (3,2) (3,3) (3,4), at 4 * (column - 1) + row.
+        EXPECT_TRUE(
+            sameBits(std::vector<double>{6, 10, 14, 7, 11, 15}, pathPlaces(path, Map(4, 5, 2.0).data, 4, 5, 1.0)))
+            << simdPathName(path);
+    }
+    // The sum-order map: the three peaks in row order, and their sum is 4.
+    Map order(5, 5, -3e16);
+    order.at(1, 1) = 1e16;
+    order.at(1, 3) = 1.0;
+    order.at(3, 1) = -1e16 + 4;
+    for (SimdPath path : runnablePaths()) {
+        const std::vector<double> places = pathPlaces(path, order.data, 5, 5, -2e16);
+        EXPECT_TRUE(sameBits(std::vector<double>{7, 17, 9}, places)) << simdPathName(path);
+        EXPECT_EQ(4.0, sumAt(order.data, places));
+    }
+}
+
+TEST(PeakPlaces, EdgeMapsOnEveryPath)
+{
+    // Plateaus, NaN inside and on the border, borders holding the largest
+    // values, infinities, and maps with no interior or a tiny one.
+    Map plateau(6, 7, 2.0);
+    Map nan(5, 6, 1.0);
+    nan.at(2, 2) = kNaN;
+    nan.at(0, 4) = nanWithPayload();
+    Map borders(4, 4, 1.0);
+    borders.at(0, 0) = borders.at(0, 1) = borders.at(3, 3) = borders.at(2, 3) = 100.0;
+    Map infinities(4, 5, -std::numeric_limits<double>::infinity());
+    infinities.at(1, 2) = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        Map map;
+        std::vector<double> thresholds;
+    } cases[] = {
+        {"plateau", plateau, {2.0, 2.5, kNaN}},
+        {"NaN", nan, {0.5}},
+        {"borders", borders, {0.0}},
+        {"infinities", infinities, {0.0, -std::numeric_limits<double>::infinity()}},
+        {"0x0", Map(0, 0, 1.0), {0.0}},
+        {"1x9", Map(1, 9, 1.0), {0.0}},
+        {"9x2", Map(9, 2, 1.0), {0.0}},
+        {"2x2", Map(2, 2, 1.0), {0.0}},
+        {"3x3", Map(3, 3, 1.0), {0.0}},
+        {"3x40", Map(3, 40, 1.0), {0.0}},
+        {"40x3", Map(40, 3, 1.0), {0.0}},
+    };
+    for (const auto& c : cases) {
+        for (double t : c.thresholds) {
+            expectPlacesOnEveryPath(c.map.data, c.map.M, c.map.N, t, c.what);
+        }
+    }
+    // No interior: nothing is read.
+    for (SimdPath path : runnablePaths()) {
+        double place = -7.0;
+        EXPECT_EQ(0, getPeakPlacesOnPath(path, nullptr, 0.0, &place, 1, 9, 2));
+        EXPECT_EQ(bitsOf(-7.0), bitsOf(place));
+    }
+}
+
+TEST(PeakPlaces, AwkwardAndDenseMapsOnEveryPath)
+{
+    // The shapes of the band and group sizes, with ties, NaN and infinities;
+    // then rows with more peaks than a list holds.
+    const std::pair<int, int> shapes[] = {{3, 3},  {4, 9},   {5, 17},  {9, 10},  {17, 5},  {18, 7},
+                                          {19, 33}, {33, 11}, {34, 12}, {50, 41}, {67, 23}, {130, 3}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M * 97 + N, 1e17);
+        for (double t : {-std::numeric_limits<double>::infinity(), -2.0, 1.0}) {
+            expectPlacesOnEveryPath(a, M, N, t, std::to_string(M) + "x" + std::to_string(N));
+        }
+    }
+    const int capacity = kPeakListCapacity;
+    for (int peaksPerRow : {capacity - 8, capacity, capacity + 1, capacity + 9}) {
+        const int M = kPeakBandRows + 3, N = 2 * peaksPerRow + 2;
+        std::vector<double> a(static_cast<std::size_t>(M) * N, 1.0);
+        for (int col = 2; col <= N - 2; col += 2) {
+            std::fill(a.begin() + static_cast<std::ptrdiff_t>(col) * M,
+                      a.begin() + static_cast<std::ptrdiff_t>(col + 1) * M, 1e9 + col * 0.37);
+        }
+        expectPlacesOnEveryPath(a, M, N, 0.5, "dense " + std::to_string(peaksPerRow));
+        expectPlacesOnEveryPath(std::vector<double>(static_cast<std::size_t>(M) * N, 3.0), M, N, 0.5, "flat");
+    }
+}
+
+TEST(PeakPlaces, ACapacityBelowTheCountWritesThatManyAndReturnsTheCount)
+{
+    const std::vector<double> flat(20 * 30, 1.0);  // 18 * 28 peaks
+    const std::vector<double> expected = referencePlaces(flat, 20, 30, 0.0);
+    for (SimdPath path : runnablePaths()) {
+        for (int capacity : {0, 1, 17, 503}) {
+            std::vector<double> places(static_cast<std::size_t>(capacity) + 1, -7.0);
+            EXPECT_EQ(18 * 28, getPeakPlacesOnPath(path, flat.data(), 0.0, places.data(), capacity, 30, 20));
+            EXPECT_TRUE(sameBits(expected.data(), places.data(), static_cast<std::size_t>(capacity)))
+                << simdPathName(path) << " capacity " << capacity;
+            EXPECT_EQ(bitsOf(-7.0), bitsOf(places[static_cast<std::size_t>(capacity)]))
+                << simdPathName(path) << " capacity " << capacity;
+        }
+    }
+}
+
+TEST(PeakStatsGateway, TheFourthOutputIsAColumnOfThePlacesInTheOrderOfTheSum)
+{
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (const auto& shape : {std::pair<int, int>{37, 29}, {3, 3}, {2, 9}, {0, 0}, {40, 1000}}) {
+            const int M = shape.first, N = shape.second;
+            const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M + N, 1e17);
+            Arrays arrays;
+            const mxArray* map = arrays.dbl(M, N, a);
+            Call call(mexFunction, 4, {map, arrays.scalar(-2.0)});
+            ASSERT_FALSE(call.result.refused) << call.result.message;
+            const std::vector<double> expected = referencePlaces(a, M, N, -2.0);
+            ASSERT_EQ(expected.size(), mxGetM(call.output(3))) << simdPathName(path);
+            EXPECT_EQ(1u, mxGetN(call.output(3)));
+            EXPECT_TRUE(sameBits(expected, dataOf(call.output(3)))) << simdPathName(path) << " " << M << "x" << N;
+            EXPECT_EQ(static_cast<double>(expected.size()), dataOf(call.output(1))[0]);
+            EXPECT_EQ(bitsOf(dataOf(call.output(2))[0]), bitsOf(sumAt(a, expected))) << simdPathName(path);
+            EXPECT_TRUE(sameBits(a, dataOf(map)));
+            EXPECT_TRUE(call.result.guardsIntact);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }
 
 TEST(PeakStatsGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)

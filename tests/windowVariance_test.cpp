@@ -676,6 +676,166 @@ TEST(WindowVarianceGateway, EmptyImagesWithASideEitherSideOfTwoToTheThirtyOne)
     }
 }
 
+// ---- Windows that hold whole columns or whole rows ----------------------------------
+
+TEST(LocalVariancePaths, WindowsHoldingWholeColumnsOrRowsOnBothSidesOfEachThreshold)
+{
+    // From h = M - 1 every window holds whole columns, from h = N - 1 whole
+    // rows: the elements sharing a clipped window share its value. Tall,
+    // wide and square images, heights around the vector widths, each half-
+    // width one below, at and one above each threshold; every path against
+    // the full-square reference.
+    const std::pair<int, int> shapes[] = {{23, 5}, {5, 23}, {9, 9}, {40, 3}, {3, 40}, {17, 16}, {2, 9}, {9, 2},
+                                          {1, 6}, {6, 1}, {1, 1}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        for (int threshold : {M - 1, N - 1}) {
+            for (int h : {threshold - 1, threshold, threshold + 1}) {
+                if (h >= 0) {
+                    expectEveryPathGivesThePlainBits(M, N, h, static_cast<uint32_t>(M * 1000 + N * 10 + h));
+                }
+            }
+        }
+    }
+}
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// A stop function that says "stop" at its stopAt-th question (never when 0),
+// counting the questions.
+int questionsAsked = 0;
+int stopAtQuestion = 0;
+
+bool stopAtTheChosenQuestion()
+{
+    ++questionsAsked;
+    return stopAtQuestion != 0 && questionsAsked >= stopAtQuestion;
+}
+
+void resetQuestions(int stopAt)
+{
+    questionsAsked = 0;
+    stopAtQuestion = stopAt;
+}
+
+// Images whose work is several times the work between two questions, on
+// each road through the kernel: the general one, windows of whole rows
+// (column 0 only, copied), windows of whole columns (one sum per distinct
+// window). `positions` is what that road sums, at least.
+struct LongCase {
+    const char* what;
+    int M, N, h;
+    std::int64_t positions;
+};
+
+const LongCase kLongCases[] = {
+    {"general", 300, 200, 12, 250ll * 190 * 25 * 25},
+    {"whole rows", 20000, 20, 25, 19000ll * 51 * 20},
+    {"whole columns", 20, 200000, 19, 190000ll * 39 * 20},
+};
+
+// The work of the general scan over the whole image: what any road charges,
+// at most.
+std::int64_t positionsAtMost(const LongCase& c)
+{
+    const std::int64_t side = 2 * static_cast<std::int64_t>(c.h) + 1;
+    return static_cast<std::int64_t>(c.M) * c.N * std::min<std::int64_t>(side, c.M) *
+           std::min<std::int64_t>(side, c.N);
+}
+
+}  // namespace
+
+TEST(LocalVarianceStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    for (const LongCase& c : kLongCases) {
+        ASSERT_GT(c.positions, 4 * kVarianceWorkPerCheck) << c.what;
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 41, -2.0, 2.0);
+        const std::vector<double> plain = runOnPath(kPlainPath, a, c.M, c.N, c.h);
+        for (SimdPath path : runnablePaths()) {
+            resetQuestions(0);
+            std::vector<double> out(a.size(), 12345.0);
+            EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), c.M, c.N, c.h, stopAtTheChosenQuestion));
+            EXPECT_TRUE(sameBits(plain, out)) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(questionsAsked, c.positions / kVarianceWorkPerCheck / 2) << simdPathName(path) << " " << c.what;
+            // Not asked far more often than once per kVarianceWorkPerCheck.
+            EXPECT_LE(questionsAsked, 2 * positionsAtMost(c) / kVarianceWorkPerCheck + 2)
+                << simdPathName(path) << " " << c.what;
+        }
+    }
+}
+
+TEST(LocalVarianceStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    for (const LongCase& c : kLongCases) {
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 43, -2.0, 2.0);
+        for (SimdPath path : runnablePaths()) {
+            resetQuestions(1);
+            std::vector<double> out(a.size(), 12345.0);
+            EXPECT_FALSE(
+                localVarianceUnlessStopped(path, a.data(), out.data(), c.M, c.N, c.h, stopAtTheChosenQuestion))
+                << simdPathName(path) << " " << c.what;
+            EXPECT_EQ(1, questionsAsked) << simdPathName(path) << " " << c.what;
+            // Stopped early: the last element was never written.
+            EXPECT_EQ(bitsOf(12345.0), bitsOf(out.back())) << simdPathName(path) << " " << c.what;
+        }
+    }
+    resetQuestions(0);
+}
+
+TEST(LocalVarianceStops, ShortCallsAndNoStopFunctionAreNeverStopped)
+{
+    const std::vector<double> a = randomValues(64 * 64, 47, -2.0, 2.0);
+    for (SimdPath path : runnablePaths()) {
+        resetQuestions(1);
+        std::vector<double> out(a.size());
+        EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), 64, 64, 2, stopAtTheChosenQuestion));
+        EXPECT_EQ(0, questionsAsked) << simdPathName(path);
+        EXPECT_TRUE(sameBits(referenceVariance(a, 64, 64, 2), out)) << simdPathName(path);
+        EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), 64, 64, 2, nullptr));
+    }
+    resetQuestions(0);
+}
+
+TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
+{
+    const LongCase& c = kLongCases[0];
+    const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 53, -2.0, 2.0);
+    const double w = 2 * c.h + 1;
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (int stopAt : {1, 2}) {
+            Arrays arrays;
+            const mxArray* image = arrays.dbl(c.M, c.N, a);
+            resetQuestions(stopAt);
+            standaloneSetInterruptHook(stopAtTheChosenQuestion);
+            standaloneResetLedger();
+            EXPECT_TRUE(refusedWith(mexFunction, 1, {image, arrays.scalar(w)}, "mapmex:windowVariance:interrupted"))
+                << simdPathName(path) << " stop at " << stopAt;
+            standaloneSetInterruptHook(nullptr);
+            EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path);
+            EXPECT_TRUE(sameBits(a, dataOf(image))) << simdPathName(path);
+            EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+            GatewayResult result = standaloneCall(mexFunction, 1, {image, arrays.scalar(w)});
+            ASSERT_FALSE(result.refused) << result.message;
+            EXPECT_TRUE(sameBits(referenceVariance(a, c.M, c.N, c.h), dataOf(result.outputs[0])));
+            standaloneFreeOutputs(result);
+        }
+        // The message says what happened.
+        Arrays arrays;
+        resetQuestions(1);
+        standaloneSetInterruptHook(stopAtTheChosenQuestion);
+        GatewayResult result = standaloneCall(mexFunction, 1, {arrays.dbl(c.M, c.N, a), arrays.scalar(w)});
+        standaloneSetInterruptHook(nullptr);
+        ASSERT_TRUE(result.refused);
+        EXPECT_EQ(nullptr, result.outputs[0]);
+        EXPECT_EQ("stopped by Ctrl-C before the 300x200 map was complete; no result", result.message);
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetQuestions(0);
+}
+
 TEST(WindowVarianceGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
 {
     const int M = 9, N = 7;

@@ -5,7 +5,7 @@
 #   1. compiled with g++ and clang++ as MATLAB's mex would (MATLAB_MEX_FILE),
 #      with every warning an error, -Wconversion included;
 #   2. built for Windows x64 as <fn>.mexw64 with MinGW-w64, linked with
-#      --no-undefined against stand-in libmx.dll and libmex.dll, exporting
+#      --no-undefined against stand-in libmx.dll, libmex.dll and libut.dll, exporting
 #      mexFunction alone, importing nothing but those and the C runtime, and
 #      holding no aligned 256/512-bit memory move (the Win64 stack is only
 #      16-byte aligned);
@@ -124,6 +124,8 @@ start libmx-dll "$mingw" "${win_flags[@]}" -shared "$here/stub_libmx.cpp" -o "$w
   -Wl,--out-implib,"$win/libmx.dll.a" "${win_link[@]}"
 start libmex-dll "$mingw" "${win_flags[@]}" -shared "$here/stub_libmex.cpp" -o "$win/libmex.dll" \
   -Wl,--out-implib,"$win/libmex.dll.a" "${win_link[@]}"
+start libut-dll "$mingw" "${win_flags[@]}" -shared "$here/stub_libut.cpp" -o "$win/libut.dll" \
+  -Wl,--out-implib,"$win/libut.dll.a" "${win_link[@]}"
 wait
 for m in "${modules[@]}"; do
   judge "gcc-$m" "g++ $m/$m.cpp" quiet
@@ -132,14 +134,15 @@ done
 judge header-c "tests/matlab/mex.h as C99" quiet
 
 # ---- 2. Windows x64 modules --------------------------------------------------
-step "2. <fn>.mexw64 built with $mingw (--no-undefined against libmx.dll, libmex.dll; ${win_asm[*]})"
+step "2. <fn>.mexw64 built with $mingw (--no-undefined against libmx.dll, libmex.dll, libut.dll; ${win_asm[*]})"
 judge libmx-dll "stand-in libmx.dll" quiet
 judge libmex-dll "stand-in libmex.dll" quiet
+judge libut-dll "stand-in libut.dll" quiet
 start host-exe "$mingw" "${win_flags[@]}" "$here/help_host.cpp" -o "$win/help_host.exe" \
   "$win/libmx.dll.a" "$win/libmex.dll.a" "${win_link[@]}"
 for m in "${modules[@]}"; do
   start "win-$m" "$mingw" "${module_flags[@]}" "${win_asm[@]}" -shared "$root/$m/$m.cpp" -o "$win/$m.mexw64" \
-    "$win/libmx.dll.a" "$win/libmex.dll.a" "${win_link[@]}"
+    "$win/libmx.dll.a" "$win/libmex.dll.a" "$win/libut.dll.a" "${win_link[@]}"
 done
 wait
 judge host-exe "help_host.exe" quiet
@@ -159,7 +162,7 @@ for m in "${modules[@]}"; do
     fail "$m.mexw64 exports: ${exports:-nothing}"
   fi
   imports=$(awk '/DLL Name:/ {print $3}' "$logs/$m.pe.txt" | sort | tr '\n' ' ')
-  extra=$(echo "$imports" | tr ' ' '\n' | grep -viE '^(KERNEL32\.dll|msvcrt\.dll|libmx\.dll|libmex\.dll)?$' | tr '\n' ' ')
+  extra=$(echo "$imports" | tr ' ' '\n' | grep -viE '^(KERNEL32\.dll|msvcrt\.dll|libmx\.dll|libmex\.dll|libut\.dll)?$' | tr '\n' ' ')
   if [ -z "$extra" ] && echo "$imports" | grep -q 'libmx.dll'; then
     pass "$m.mexw64 imports only $imports"
   else
@@ -229,15 +232,20 @@ step "4. <fn>.mexa64 linked with the MEX version script, run natively with stand
 lin_flags=("${strict[@]}" -I "$here" -I "$root/common")
 start libmx-so g++ "${lin_flags[@]}" -fPIC -shared "$here/stub_libmx.cpp" -o "$lin/libmx.so"
 start libmex-so g++ "${lin_flags[@]}" -fPIC -shared "$here/stub_libmex.cpp" -o "$lin/libmex.so"
+start libut-so g++ "${lin_flags[@]}" -fPIC -shared "$here/stub_libut.cpp" -o "$lin/libut.so"
+wait
 for m in "${modules[@]}"; do
   [ -f "$lin/$m.o" ] || continue
-  start "so-$m" g++ -shared "$lin/$m.o" -o "$lin/$m.mexa64" -Wl,--version-script="$here/mexFunction.map"
+  # -lut as MATLAB's build links it (utIsInterruptPending, for Ctrl-C).
+  start "so-$m" g++ -shared "$lin/$m.o" -o "$lin/$m.mexa64" -Wl,--version-script="$here/mexFunction.map" \
+    -L "$lin" -lut
 done
 wait
 judge libmx-so "stand-in libmx.so" quiet
 judge libmex-so "stand-in libmex.so" quiet
+judge libut-so "stand-in libut.so" quiet
 start host-linux g++ "${lin_flags[@]}" "$here/help_host.cpp" -o "$lin/help_host" -L "$lin" \
-  -Wl,--no-as-needed -lmx -lmex -Wl,--as-needed -ldl -Wl,-rpath,'$ORIGIN'
+  -Wl,--no-as-needed -lmx -lmex -lut -Wl,--as-needed -ldl -Wl,-rpath,'$ORIGIN'
 for m in "${modules[@]}"; do
   so="$lin/$m.mexa64"
   if [ ! -f "$so" ]; then

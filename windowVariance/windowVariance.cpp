@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace mapmex {
@@ -46,6 +47,18 @@ static inline double varianceFromSums(double s1, double s2, double k)
 // ranges. The window is summed afresh, its columns left to right and each
 // column top to bottom: the memory order of the buffer, which fixes the
 // rounding of the sums.
+// Rows firstRow .. lastRow of the window column x, top to bottom, added to
+// the sums.
+static inline void addWindowColumn(const double* x, int firstRow, int lastRow, double* s1, double* s2, double* k)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double v = x[row];
+        *s1 = *s1 + v;
+        *s2 = *s2 + v * v;
+        *k = *k + 1.0;
+    }
+}
+
 static inline double varianceOfWindow(const double* input, std::ptrdiff_t rows, int firstColumn, int lastColumn,
                                       int firstRow, int lastRow)
 {
@@ -53,41 +66,102 @@ static inline double varianceOfWindow(const double* input, std::ptrdiff_t rows, 
     double s2 = 0.0;
     double k = 0.0;
     for (int column = firstColumn; column <= lastColumn; ++column) {
-        const double* x = input + column * rows;
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const double v = x[row];
-            s1 = s1 + v;
-            s2 = s2 + v * v;
-            k = k + 1.0;
-        }
+        addWindowColumn(input + column * rows, firstRow, lastRow, &s1, &s2, &k);
     }
     // The element itself is always in the window, so k >= 1 here.
     return varianceFromSums(s1, s2, k);
 }
 
-// Only the in-image part of each window is scanned; the positions outside
-// would be skipped anyway, so the values and their order are the same as for
-// a scan of the whole square.
-static void localVariancePlain(const double* input, double* output, int M, int N, int h)
+// Whether to stop: the kernel charges the window positions it is about to
+// sum, and asks the caller's function once every kVarianceWorkPerCheck of
+// them, so a check costs nothing next to the work between two.
+struct StopCheck {
+    StopRequested ask;  // nullptr: never stop
+    std::int64_t work;  // charged since the last question
+    bool stopped;
+};
+
+static inline bool stopNow(StopCheck* check, std::int64_t work)
 {
-    if (M <= 0 || N <= 0) {
-        return;
+    if (check->stopped) {
+        return true;
     }
+    check->work += work;
+    if (check->ask != nullptr && check->work >= kVarianceWorkPerCheck) {
+        check->work = 0;
+        check->stopped = check->ask();
+    }
+    return check->stopped;
+}
+
+// The window rows an element away from the borders has, at most M.
+static inline std::int64_t windowRowsAtMost(int M, int h)
+{
+    const std::int64_t side = 2 * static_cast<std::int64_t>(h) + 1;
+    return side < M ? side : M;
+}
+
+// Rows a check covers on the plain path.
+static const int kPlainRowsPerCheck = 256;
+
+// Output columns 0 .. columns - 1 (of N), for M, N > 0 and h >= 0. Only the
+// in-image part of each window is scanned; the positions outside would be
+// skipped anyway, so the values and their order are the same as for a scan
+// of the whole square.
+static void localVariancePlain(const double* input, double* output, int M, int N, int h, int columns,
+                               StopCheck* check)
+{
     const std::ptrdiff_t rows = M;
-    const std::ptrdiff_t count = rows * N;
-    if (h < 0) {
-        // An empty window: K is 0 for every element.
-        for (std::ptrdiff_t i = 0; i < count; ++i) {
-            output[i] = 0.0;
+    const std::int64_t windowRows = windowRowsAtMost(M, h);
+    for (int c = 0; c < columns; ++c) {
+        const int firstColumn = windowStart(c, h);
+        const int lastColumn = windowEnd(c, h, N);
+        for (int r0 = 0; r0 < M; r0 = M - r0 > kPlainRowsPerCheck ? r0 + kPlainRowsPerCheck : M) {
+            const int end = M - r0 > kPlainRowsPerCheck ? r0 + kPlainRowsPerCheck : M;
+            if (stopNow(check, static_cast<std::int64_t>(end - r0) * windowRows * (lastColumn - firstColumn + 1))) {
+                return;
+            }
+            for (int r = r0; r < end; ++r) {
+                output[r + c * rows] =
+                    varianceOfWindow(input, rows, firstColumn, lastColumn, windowStart(r, h), windowEnd(r, h, M));
+            }
         }
-        return;
     }
+}
+
+// h >= M - 1: every window holds whole columns, so all the elements of an
+// output column have one window, and output columns with the same clipped
+// column range have the same window too. Each distinct window is summed once,
+// exactly as the plain scan sums it for any of its elements, and its value
+// copied to them all. The fast paths give the plain bits, so this serves
+// every path.
+static void localVarianceWholeColumns(const double* input, double* output, int M, int N, int h, StopCheck* check)
+{
+    const std::ptrdiff_t rows = M;
+    int summedFirst = -1;
+    int summedLast = -1;
+    double value = 0.0;
     for (int c = 0; c < N; ++c) {
         const int firstColumn = windowStart(c, h);
         const int lastColumn = windowEnd(c, h, N);
+        if (firstColumn != summedFirst || lastColumn != summedLast) {
+            // One window may be the whole image: checked column by column.
+            double s1 = 0.0;
+            double s2 = 0.0;
+            double k = 0.0;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                if (stopNow(check, M)) {
+                    return;
+                }
+                addWindowColumn(input + column * rows, 0, M - 1, &s1, &s2, &k);
+            }
+            value = varianceFromSums(s1, s2, k);
+            summedFirst = firstColumn;
+            summedLast = lastColumn;
+        }
+        double* out = output + c * rows;
         for (int r = 0; r < M; ++r) {
-            output[r + c * rows] =
-                varianceOfWindow(input, rows, firstColumn, lastColumn, windowStart(r, h), windowEnd(r, h, M));
+            out[r] = value;
         }
     }
 }
@@ -141,21 +215,50 @@ namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs --------------------------
 
+bool localVarianceUnlessStopped(SimdPath path, const double* input, double* output, int M, int N, int h,
+                                StopRequested stop)
+{
+    if (M <= 0 || N <= 0) {
+        return true;
+    }
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(M) * N;
+    StopCheck check{stop, 0, false};
+    if (h < 0) {
+        // An empty window: K is 0 for every element.
+        for (std::ptrdiff_t i = 0; i < count; ++i) {
+            output[i] = 0.0;
+        }
+        return true;
+    }
+    if (h >= M - 1) {
+        localVarianceWholeColumns(input, output, M, N, h, &check);
+        return !check.stopped;
+    }
+    // h >= N - 1: every window holds whole rows of the image, so every output
+    // column has the windows of column 0; column 0 alone is computed, on the
+    // path, and copied.
+    const int columns = h >= N - 1 ? 1 : N;
+    using Variance = void (*)(const double*, double*, int, int, int, int, StopCheck*);
+    static constexpr Variance kVariance[kSimdPathCount] = MAPMEX_VEC_TABLE(localVariancePlain, localVarianceVector);
+    functionForPath(kVariance, path)(input, output, M, N, h, columns, &check);
+    if (check.stopped) {
+        return false;
+    }
+    const std::ptrdiff_t rows = M;
+    for (int c = columns; c < N; ++c) {
+        std::memcpy(output + c * rows, output, static_cast<std::size_t>(M) * sizeof(double));
+    }
+    return true;
+}
+
 void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h)
 {
-    // An empty window (h < 0) is a fill with zeros: the plain path does it.
-    if (M <= 0 || N <= 0 || h < 0) {
-        localVariancePlain(input, output, M, N, h);
-        return;
-    }
-    using Variance = void (*)(const double*, double*, int, int, int);
-    static constexpr Variance kVariance[kSimdPathCount] = MAPMEX_VEC_TABLE(localVariancePlain, localVarianceVector);
-    functionForPath(kVariance, path)(input, output, M, N, h);
+    localVarianceUnlessStopped(path, input, output, M, N, h, nullptr);
 }
 
 void localVariance(const double* input, double* output, int M, int N, int h)
 {
-    localVarianceOnPath(bestSimdPath(), input, output, M, N, h);
+    localVarianceUnlessStopped(bestSimdPath(), input, output, M, N, h, nullptr);
 }
 
 }  // namespace mapmex
@@ -197,7 +300,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     warnExtraInputs(nrhs, 2, kName, "V = windowVariance(A, w)");
 
     plhs[0] = newResult(M, N);
-    localVariance(input, mxGetPr(plhs[0]), M, N, h);
+    // A wide window can take minutes: Ctrl-C stops the call within about a
+    // second, with no output (the partial map is freed first) and A as it was.
+    if (!localVarianceUnlessStopped(bestSimdPath(), input, mxGetPr(plhs[0]), M, N, h, mapmexInterruptRequested)) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d map was complete; no result", M, N);
+    }
 }
 
 #else  // MAPMEX_VEC_TARGET
@@ -355,10 +464,12 @@ static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const doubl
 
 // Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
 // columns (out holds the first, `rows` apart); column q's window columns are
-// firstColumn[q] .. lastColumn[q] and its K is k[q].
-template <int kColumns, int kRows>
-static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, const int* firstColumn,
-                         const int* lastColumn, int r, int h, const double* k)
+// firstColumn[q] .. lastColumn[q] and its K is k[q]. With kChecks each window
+// column is charged to `check` before it is added; false, with nothing
+// stored, when the check said stop.
+template <int kColumns, int kRows, bool kChecks>
+static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, const int* firstColumn,
+                         const int* lastColumn, int r, int h, const double* k, StopCheck* check)
 {
     VecD s1[kColumns][kRows];
     VecD s2[kColumns][kRows];
@@ -382,6 +493,11 @@ static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
         while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
             ++last;
         }
+        if constexpr (kChecks) {
+            if (stopNow(check, static_cast<std::int64_t>(span) * (kRows * Lanes) * (last - first + 1))) {
+                return false;
+            }
+        }
         const double* x = input + column * rows + (r - h);
         addToColumns<kColumns, kRows>(first, last, x, span, s1, s2, one);
     }
@@ -391,11 +507,15 @@ static void interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
             store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
         }
     }
+    return true;
 }
 
 // Rows r .. r + count - 1 of one output column, any clipping; count <= Lanes.
-static void borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
-                       int h)
+// With kChecks each window column is charged to `check` before it is added;
+// false, with nothing stored, when the check said stop.
+template <bool kChecks>
+static bool borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
+                       int h, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
     std::int64_t first, last;
@@ -408,6 +528,11 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
     VecD s1 = zero();
     VecD s2 = zero();
     for (int column = firstColumn; column <= lastColumn; ++column) {
+        if constexpr (kChecks) {
+            if (stopNow(check, (last - first + 1) * Lanes)) {
+                return false;
+            }
+        }
         const double* x = input + column * rows;
         for (std::int64_t l = first; l <= last; ++l) {
             // Lane i (a row of the block) takes row l when |l - (r + i)| <= h.
@@ -423,6 +548,7 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
     double k[Lanes];
     borderCounts(k, Lanes, r, count, M, h, lastColumn - firstColumn + 1);
     storeN(out + r, finish(s1, s2, load(k)), count);
+    return true;
 }
 
 // Output columns c .. c + kColumns - 1, each column's rows in blocks: border
@@ -430,9 +556,10 @@ static void borderRows(const double* input, double* out, int M, int firstColumn,
 // single vector at a time. What the groups leave over takes up to
 // kSingleVectors singles, or else one more group; a last block that would
 // run past the interior is moved back to end with it, and the rows it
-// repeats get the same values again.
-template <int kColumns>
-static void columnBlock(const double* input, double* output, int M, int N, int h, int c)
+// repeats get the same values again. With kRowChecks each block of rows is
+// charged to `check` before it runs; false when the check said stop.
+template <int kColumns, bool kRowChecks>
+static bool columnRows(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
     const int groupRows = kGroupVectors * Lanes;
@@ -450,54 +577,98 @@ static void columnBlock(const double* input, double* output, int M, int N, int h
     if (bottom - top < Lanes) {
         for (int q = 0; q < kColumns; ++q) {
             for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
-                borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes,
-                           h);
+                if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
+                                            M - r < Lanes ? M - r : Lanes, h, check)) {
+                    return false;
+                }
             }
         }
-        return;
+        return true;
     }
     const int first = static_cast<int>(top);
     const int end = static_cast<int>(bottom);
     for (int q = 0; q < kColumns; ++q) {
         for (int r = 0; r < first; r += Lanes) {
-            borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, first - r < Lanes ? first - r : Lanes,
-                       h);
+            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
+                                        first - r < Lanes ? first - r : Lanes, h, check)) {
+                return false;
+            }
         }
         k[q] = static_cast<double>(lastColumn[q] - firstColumn[q] + 1) * static_cast<double>(2 * h + 1);
     }
     int r = first;
     for (; end - r >= groupRows; r += groupRows) {
-        interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, r, h, k);
+        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
+                                                               check)) {
+            return false;
+        }
     }
     if (r < end && end - r > kSingleVectors * Lanes && end - first >= groupRows) {
-        interiorRows<kColumns, kGroupVectors>(input, out, rows, firstColumn, lastColumn, end - groupRows, h, k);
+        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn,
+                                                               end - groupRows, h, k, check)) {
+            return false;
+        }
     } else if (r < end) {
         for (; end - r >= Lanes; r += Lanes) {
-            interiorRows<kColumns, 1>(input, out, rows, firstColumn, lastColumn, r, h, k);
+            if (!interiorRows<kColumns, 1, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
+                                                       check)) {
+                return false;
+            }
         }
         if (r < end) {
-            interiorRows<kColumns, 1>(input, out, rows, firstColumn, lastColumn, end - Lanes, h, k);
+            if (!interiorRows<kColumns, 1, kRowChecks>(input, out, rows, firstColumn, lastColumn, end - Lanes, h,
+                                                       k, check)) {
+                return false;
+            }
         }
     }
     for (int q = 0; q < kColumns; ++q) {
         for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
-            borderRows(input, out + q * rows, M, firstColumn[q], lastColumn[q], r, M - r < Lanes ? M - r : Lanes, h);
+            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
+                                        M - r < Lanes ? M - r : Lanes, h, check)) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
-// Blocks of kBlockColumns output columns, then the columns left over one at a
-// time; below kVarianceBlockMinHalfWidth every column on its own.
-static void localVarianceVector(const double* input, double* output, int M, int N, int h)
+// Output columns c .. c + kColumns - 1: a block whose whole work is below
+// what a check covers is charged once, before it runs, and runs without
+// checks; a larger one is charged as it goes, window column by window column.
+template <int kColumns>
+static bool columnBlock(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
+{
+    const std::int64_t columnWork =
+        static_cast<std::int64_t>(M) * windowRowsAtMost(M, h) * (windowEnd(c, h, N) - windowStart(c, h) + 1);
+    const std::int64_t blockWork = kColumns * columnWork;
+    if (blockWork > kVarianceWorkPerCheck) {
+        return columnRows<kColumns, true>(input, output, M, N, h, c, check);
+    }
+    if (stopNow(check, blockWork)) {
+        return false;
+    }
+    return columnRows<kColumns, false>(input, output, M, N, h, c, check);
+}
+
+// Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns, then the
+// columns left over one at a time; below kVarianceBlockMinHalfWidth every
+// column on its own.
+static void localVarianceVector(const double* input, double* output, int M, int N, int h, int columns,
+                                StopCheck* check)
 {
     int c = 0;
     if (h >= kVarianceBlockMinHalfWidth) {
-        for (; N - c >= kBlockColumns; c += kBlockColumns) {
-            columnBlock<kBlockColumns>(input, output, M, N, h, c);
+        for (; columns - c >= kBlockColumns; c += kBlockColumns) {
+            if (!columnBlock<kBlockColumns>(input, output, M, N, h, c, check)) {
+                return;
+            }
         }
     }
-    for (; c < N; ++c) {
-        columnBlock<1>(input, output, M, N, h, c);
+    for (; c < columns; ++c) {
+        if (!columnBlock<1>(input, output, M, N, h, c, check)) {
+            return;
+        }
     }
 }
 

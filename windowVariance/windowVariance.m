@@ -29,7 +29,14 @@
 %   (2.6 GHz AMD EPYC, one thread, AVX-512; the README has more widths). In
 %   return no sums are carried from one element to the next: the bits of
 %   each element depend only on the values in its own window, never on the
-%   rest of the image.
+%   rest of the image. Elements whose clipped windows are the same share
+%   one sum: a width of 2*size(A, 1) - 1 or more (windows of whole columns)
+%   sums each distinct window once, so windowVariance(A, 2*max(size(A)))
+%   costs one pass over A, and from 2*size(A, 2) - 1 (windows of whole rows)
+%   one column is computed and copied.
+%
+%   Ctrl-C stops a call within about a second, in Octave and MATLAB, with
+%   the error mapmex:windowVariance:interrupted: no output, A unchanged.
 %
 %   A is only read. Both inputs must be real, full double arrays, and A a
 %   matrix: an image with pages (an RGB image, M-by-N-by-3) is refused,

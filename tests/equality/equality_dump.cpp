@@ -524,6 +524,20 @@ void windowVarianceCases(Dump& dump, Gateway g)
         Case c{fn, "3x3-w3-all-0.3", g, 1, {a, scalar(3)}, -1, kArith};
         run(dump, c);
     }
+    // Windows of whole columns from h = M - 1, of whole rows from h = N - 1:
+    // tall, wide and square images on both sides of each (w = 2h + 1).
+    for (const auto& shape : {std::pair<std::size_t, std::size_t>{41, 7}, {7, 41}, {19, 19}, {70, 3}, {3, 70}}) {
+        const int M = static_cast<int>(shape.first), N = static_cast<int>(shape.second);
+        const int halfWidths[] = {M - 2, M - 1, N - 2, N - 1};
+        for (int i = 0; i < 4; ++i) {
+            const int h = halfWidths[i];
+            const bool repeated = i >= 2 && (h == M - 2 || h == M - 1);  // a square image
+            if (h >= 0 && !repeated) {
+                one(shape.first, shape.second, 2 * h + 1, kMixed);
+                one(shape.first, shape.second, 2 * h + 1, kRandom);
+            }
+        }
+    }
     one(0, 0, 3, kRandom);
     one(0, 5, 3, kRandom);
     one(6, 0, 3, kRandom);
@@ -592,7 +606,14 @@ void peakStatsCases(Dump& dump, Gateway g)
     }
     one(filled(300, 200, rng, kSmallInts), 1.0, "300x200-ints");
 
-    commonRefusals(dump, fn, g, 3, 2, 4, [&] { return std::vector<mxArray*>{filled(5, 5, rng, kRandom), scalar(0)}; });
+    // The fourth output, the places, on maps of every band and group edge,
+    // with ties, special values and rows whose lists fill up.
+    for (const auto& shape : {std::pair<std::size_t, std::size_t>{3, 3}, {2, 9}, {17, 9}, {18, 10}, {35, 18},
+                              {19, 451}}) {
+        one(filled(shape.first, shape.second, rng, kMixed), -500.0, dims(shape.first, shape.second) + "-mixed", 4);
+        one(filled(shape.first, shape.second, rng, kSmallInts), 0.0, dims(shape.first, shape.second) + "-ints", 4);
+    }
+    commonRefusals(dump, fn, g, 3, 2, 5, [&] { return std::vector<mxArray*>{filled(5, 5, rng, kRandom), scalar(0)}; });
     Case empty{fn, "refuse-emptyParameter", g, 3, {filled(5, 5, rng, kRandom), doubles(1, 0)}, -1, kArith};
     run(dump, empty);
     Case tooLarge{fn, "refuse-tooLarge-46341x46341", g, 3, {unbacked(46341, 46341), scalar(0)}, -1, kArith};

@@ -441,6 +441,27 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
     throw Refusal{identifier, message};
 }
 
+namespace {
+
+StandaloneInterruptHook& interruptHook()
+{
+    static StandaloneInterruptHook hook = nullptr;
+    return hook;
+}
+
+}  // namespace
+
+void standaloneSetInterruptHook(StandaloneInterruptHook hook)
+{
+    interruptHook() = hook;
+}
+
+bool standaloneInterruptRequested()
+{
+    const StandaloneInterruptHook hook = interruptHook();
+    return hook != nullptr && hook();
+}
+
 static std::vector<HostWarning>& warningList()
 {
     static std::vector<HostWarning> warnings;

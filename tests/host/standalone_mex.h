@@ -111,6 +111,12 @@ bool standaloneGuardsIntact();
 // standalone host raises it for any request over 1 GiB.
 static constexpr char kHostOutOfMemory[] = "standalone:outOfMemory";
 
+// Ctrl-C, as a test makes it: the gateways of long calls ask
+// standaloneInterruptRequested between blocks of work, which asks the hook;
+// without a hook (nullptr, the default) nothing is ever interrupted.
+typedef bool (*StandaloneInterruptHook)();
+void standaloneSetInterruptHook(StandaloneInterruptHook hook);
+bool standaloneInterruptRequested();
 struct HostWarning {
     std::string identifier;
     std::string message;

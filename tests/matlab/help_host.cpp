@@ -270,6 +270,7 @@ Outcome runWindowVariance(Gateway gateway)
 }
 
 // A = ones(3); A(2, 2) = 5;  [m, n, s] = peakStats(A, 2)
+// B = [0 0 0 0; 0 3 1 0; 0 2 4 0; 0 0 0 0];  [m, n, s, idx] = peakStats(B, 1);  idx.'
 Outcome runPeakStats(Gateway gateway)
 {
     mxArray* a = filled(3, 3, 1.0);
@@ -286,6 +287,18 @@ Outcome runPeakStats(Gateway gateway)
         }
         rows.push_back({mxGetPr(out)[0]});
     }
+    mxArray* b = literal(4, 4, {0, 0, 0, 0, 0, 3, 1, 0, 0, 2, 4, 0, 0, 0, 0, 0});
+    const CallResult places = callGateway(gateway, 4, {b, literal(1, 1, {1})});
+    if (!callProblem(places).empty()) {
+        return fail(callProblem(places));
+    }
+    const mxArray* idx = places.outputs[3];
+    if (idx == nullptr || mxGetN(idx) != 1) {
+        return fail("output 4 is not a column");
+    }
+    // idx.' displays the column as a row.
+    const double* at = mxGetPr(idx);
+    rows.push_back(std::vector<double>(at, at + mxGetM(idx)));
     return Outcome{rows, ""};
 }
 
@@ -386,7 +399,10 @@ const std::vector<Example>& examples()
          {"A = zeros(12); A(5, 5) = 1;", "B = pyrHalve(A);          % 6-by-6", "B(2:4, 2:4) * 1024"},
          runPyrHalve},
         {"windowVariance", 1, {"V = windowVariance([1 2 3; 4 5 6; 7 8 9], 3);", "V * 12"}, runWindowVariance},
-        {"peakStats", 3, {"A = ones(3); A(2, 2) = 5;", "[m, n, s] = peakStats(A, 2)"}, runPeakStats},
+        {"peakStats", 3,
+         {"A = ones(3); A(2, 2) = 5;", "[m, n, s] = peakStats(A, 2)", "B = [0 0 0 0; 0 3 1 0; 0 2 4 0; 0 0 0 0];",
+          "[m, n, s, idx] = peakStats(B, 1);", "idx.'"},
+         runPeakStats},
         {"pairLinks", 1, {"W = pairLinks([1; 3], [1 2; 3 4], [], 2)"}, runPairLinks},
         {"sumToOne", 1, {"B = sumToOne([4 3; 1 2])"}, runSumToOne},
         {"stackFlatten", 1,

@@ -19,6 +19,38 @@
 %!  end
 %!endfunction
 
+%!function idx = reference_places(A, t)
+%!  % The peaks' linear indices, found by the rule as written: rows outer,
+%!  % columns inner, interior only, the five non-strict tests.
+%!  [M, N] = size(A);
+%!  idx = zeros(0, 1);
+%!  for r = 2:M-1
+%!    for c = 2:N-1
+%!      v = A(r, c);
+%!      if v >= t && v >= A(r, c-1) && v >= A(r, c+1) && v >= A(r+1, c) && v >= A(r-1, c)
+%!        idx(end + 1, 1) = sub2ind([M, N], r, c);
+%!      end
+%!    end
+%!  end
+%!endfunction
+
+%!function assert_places(A, t)
+%!  % idx as the plain search finds it, and s the values at idx added one at
+%!  % a time in that order, bit for bit; the first three outputs as without idx.
+%!  [m, n, s, idx] = peakStats(A, t);
+%!  expected = reference_places(A, t);
+%!  assert(size(idx), size(expected));
+%!  assert(idx, expected);
+%!  total = 0;
+%!  for i = 1:numel(idx)
+%!    total = total + A(idx(i));
+%!  end
+%!  assert(typecast(s, 'uint64'), typecast(total, 'uint64'));
+%!  [m3, n3, s3] = peakStats(A, t);
+%!  assert(typecast([m, n, s], 'uint64'), typecast([m3, n3, s3], 'uint64'));
+%!  assert(n, numel(idx));
+%!endfunction
+
 %!function assert_stats(A, t, expected)
 %!  [m, n, s] = peakStats(A, t);
 %!  assert(typecast([m, n, s], 'uint64'), typecast(expected, 'uint64'));
@@ -80,6 +112,40 @@
 %! assert(ans, 4);
 %! assert(A, A0);
 
+%!test  # the fourth output: the peaks' places, in the order of the sum
+%! A = ones(3); A(2, 2) = 5;
+%! [m, n, s, idx] = peakStats(A, 2);
+%! assert(idx, 5);
+%! [m, n, s, idx] = peakStats(2 * ones(4, 5), 1);
+%! assert(idx, [6; 10; 14; 7; 11; 15]);  # row by row
+%! A = -3e16 * ones(5);
+%! A(2, 2) = 1e16; A(2, 4) = 1; A(4, 2) = -1e16 + 4;
+%! [m, n, s, idx] = peakStats(A, -2e16);
+%! assert(idx, [7; 17; 9]);
+%! assert(s, 4);
+
+%!test  # places on edge maps: plateaus, NaN, borders, tiny maps
+%! A = ones(5, 6); A(3, 3) = NaN; A(1, 5) = NaN;
+%! assert_places(A, 0.5);
+%! A = ones(4); A([1 4], [1 4]) = 100; A(1, 2) = 100;
+%! assert_places(A, 0);
+%! assert_places(2 * ones(6, 7), 2);
+%! assert_places(2 * ones(6, 7), NaN);
+%! for B = {[], zeros(0, 5), ones(2, 9), ones(9, 2), ones(1, 9), 5, ones(3)}
+%!   assert_places(B{1}, 0);
+%!   [m, n, s, idx] = peakStats(B{1}, 0);
+%!   assert(size(idx, 2), 1);
+%! end
+
+%!test  # places on random maps with many ties and values of every size
+%! for shape = {[3 3], [3 17], [17 3], [19 33], [40 41]}
+%!   A = floor(rand(shape{1}) * 8 - 4) .* 10 .^ floor(rand(shape{1}) * 30 - 10);
+%!   A(rand(shape{1}) < 0.02) = NaN;
+%!   for t = [-Inf -1.5 0 1.5]
+%!     assert_places(A, t);
+%!   end
+%! end
+
 %!test  # help shows the H1 line
 %! text = evalc('help peakStats');
 %! assert(! isempty(strfind(text, 'Mean, count and sum of a map''s interior local maxima')));
@@ -129,8 +195,8 @@
 
 %!error id=mapmex:peakStats:notMatrix peakStats(zeros(3, 3, 2), 0)
 %!error id=mapmex:peakStats:notMatrix [m, n, s] = peakStats(zeros(5, 5, 1, 2), 0)
-%!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats(zeros(3), 0)
-%!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats()
+%!error id=mapmex:peakStats:outputNotSupported [a, b, c, d, e] = peakStats(zeros(3), 0)
+%!error id=mapmex:peakStats:outputNotSupported [a, b, c, d, e] = peakStats()
 
 %!test  # inputs past the second: peakStats(A, 0, 8) has no neighbourhood
 %! A = magic(6);

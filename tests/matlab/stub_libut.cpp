@@ -1,0 +1,11 @@
+// A stand-in for MATLAB's utility library (libut), for the build check only:
+// utIsInterruptPending, through which a MEX file sees Ctrl-C (undocumented,
+// declared by the modules themselves). Here no interrupt is ever pending.
+#include "matrix.h"
+
+extern "C" MAPMEX_CHECK_EXPORT bool utIsInterruptPending(void);
+
+extern "C" MAPMEX_CHECK_EXPORT bool utIsInterruptPending(void)
+{
+    return false;
+}
