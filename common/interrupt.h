@@ -10,7 +10,10 @@
 //               error is what the caller sees: a try/catch catches it and the
 //               session goes on (tests/octave/check_interrupt.m).
 //   MATLAB      utIsInterruptPending() from libut, undocumented but the
-//               established way; the MATLAB build links -lut.
+//               established way, and utSetInterruptPending(false), which
+//               takes the interrupt over as the Octave branch does, so that
+//               our error, not MATLAB's own interrupt, reaches the caller;
+//               the MATLAB build links -lut. Untested: no MATLAB here.
 //   standalone  a hook that a test sets (standaloneSetInterruptHook).
 //
 // Included by mapmex.h after the host's mex.h.
@@ -27,10 +30,15 @@ static inline bool mapmexInterruptRequested()
 #elif defined(MATLAB_MEX_FILE)
 
 extern "C" bool utIsInterruptPending(void);
+extern "C" bool utSetInterruptPending(bool pending);
 
 static inline bool mapmexInterruptRequested()
 {
-    return utIsInterruptPending();
+    if (utIsInterruptPending()) {
+        utSetInterruptPending(false);
+        return true;
+    }
+    return false;
 }
 
 #else
