@@ -17,3 +17,6 @@
 %
 % This build
 %   mapmexInfo     - Version of mapmex and the vector paths its modules take here.
+%
+% Many images
+%   mapmexBatch    - Run a pipeline over many image files, in several processes at once.
