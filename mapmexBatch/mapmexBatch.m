@@ -334,7 +334,7 @@ function [rows, progress] = runOctaveWorkers(files, outputs, todo, options, prog
   while ~isempty(workers)
     w = 1;
     while w <= numel(workers)
-      pid = waitpid(workers(w).pid, WNOHANG());
+      [pid, status] = waitpid(workers(w).pid, WNOHANG());
       if pid ~= workers(w).pid
         w = w + 1;
         continue;
@@ -350,7 +350,7 @@ function [rows, progress] = runOctaveWorkers(files, outputs, todo, options, prog
       if ~isempty(left)
         % The worker died on left(1), the image it was working on.
         attempts(left) = attempts(left) + 1;
-        why = deathNote(workers(w));
+        why = deathNote(workers(w), status);
         if options.retry
           dead = left(attempts(left(1)) >= 2);
           dead = dead(1:min(end, 1));
@@ -472,16 +472,19 @@ function n = countLines(file)
   end
 end
 
-function why = deathNote(worker)
-  % The end of the worker's log, which holds any error Octave printed.
-  why = 'no message';
+function why = deathNote(worker, status)
+  % How the worker ended, and the end of its log (any error Octave printed).
+  if WIFSIGNALED(status)
+    why = sprintf('pid %d, killed by signal %d', worker.pid, WTERMSIG(status));
+  else
+    why = sprintf('pid %d, exit status %d', worker.pid, WEXITSTATUS(status));
+  end
   if exist(worker.logFile, 'file')
     text = strtrim(fileread(worker.logFile));
     if ~isempty(text)
-      why = regexprep(text(max(1, end - 200):end), '\s+', ' ');
+      why = [why ': ' regexprep(text(max(1, end - 200):end), '\s+', ' ')];
     end
   end
-  why = sprintf('pid %d: %s', worker.pid, why);
 end
 
 function stopWorkers(scratch)
