@@ -445,7 +445,7 @@ function got = readRows(rowsFile, files, outputs, todo)
   text = fileread(rowsFile);
   lines = regexp(text, '[^\n]*\n', 'match');   % a last line without its end is not whole
   for k = 1:numel(lines)
-    parts = strsplit(lines{k}(1:end-1), "\t", "CollapseDelimiters", false);
+    parts = strsplit(lines{k}(1:end-1), sprintf('\t'), 'CollapseDelimiters', false);
     if numel(parts) < 6
       continue;
     end
