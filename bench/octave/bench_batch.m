@@ -4,8 +4,10 @@
 % unreadable file, an image the pipeline refuses and a worker killed from
 % outside mid-run, and a second run that completes only what was missing.
 %
-%   octave-cli bench/octave/bench_batch.m [moduleDir [count [processes...]]]
-%   (defaults: build/mex, 56 images, processes 2 4 8 14)
+%   octave-cli bench/octave/bench_batch.m [moduleDir [count [processes...]]] [peaks]
+%   (defaults: build/mex, 56 images, processes 2 4 8 14). With the word
+%   peaks, each result file holds only the peaks: the pipeline's own time
+%   without writing the pyramid and the variance map (78 MB an image).
 1;
 
 function same = sameResult(a, b)
@@ -35,6 +37,11 @@ end
 here = fileparts(mfilename('fullpath'));
 root = fullfile(here, '..', '..');
 args = argv();
+pipelineOptions = {};
+if any(strcmp(args, 'peaks'))
+  args = args(! strcmp(args, 'peaks'));
+  pipelineOptions = {'pipeline', @(A) struct('peaks', getfield(mapmexBatchPipeline(A), 'peaks'))};
+end
 moduleDir = fullfile(root, 'build', 'mex');
 count = 56;
 processes = [2 4 8 14];
@@ -60,17 +67,18 @@ for k = 1:count
   imwrite(uint8(255 * scene), fullfile(inputs, sprintf('scene%02d.png', k)));
 end
 clear x y scene;
-printf('%d images of 2048x2048 in %s; %d cores; load average %s\n', count, inputs, nproc(), load1());
+printf('%d images of 2048x2048 in %s; %d cores; load average %s%s\n', count, inputs, nproc(), load1(), ...
+       merge(isempty(pipelineOptions), '', '; results: the peaks alone'));
 
 plainOut = fullfile(scratch, 'plain');
 started = tic();
-plain = mapmexBatch(inputs, plainOut, 'processes', 0, 'progress', false);
+plain = mapmexBatch(inputs, plainOut, 'processes', 0, 'progress', false, pipelineOptions{:});
 plainRate = count / toc(started);
 printf('%-12s %6.2f images/s                 load %s\n', 'plain loop', plainRate, load1());
 for P = processes
   out = fullfile(scratch, sprintf('p%d', P));
   started = tic();
-  s = mapmexBatch(inputs, out, 'processes', P, 'progress', false);
+  s = mapmexBatch(inputs, out, 'processes', P, 'progress', false, pipelineOptions{:});
   rate = count / toc(started);
   same = all(strcmp({s.status}, 'done')) && isequal({s.peaks}, {plain.peaks});
   for k = 1:count
