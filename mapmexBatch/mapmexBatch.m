@@ -19,14 +19,18 @@ function summary = mapmexBatch(files, outdir, varargin)
 %
 %   Each image is read with imread: an integer image is scaled to [0, 1] by
 %   the largest value of its class (as im2double does), and an image with
-%   pages (RGB) becomes the mean of its pages (taken before the scaling). A .mat file holds one
-%   variable, the image, taken as it is. Each result is written under a
-%   temporary name and then renamed, so an interrupted write never looks
-%   complete; a batch run again over the same outdir skips the images whose
-%   results are complete and reads their peaks back. A file that cannot be
-%   read or an image the pipeline refuses is recorded with its error, and the
-%   batch goes on. Two files with one name (a.png, a.tif) are refused before
-%   anything runs, as their results would share a file.
+%   pages (RGB) becomes the mean of its pages (taken before the scaling). A
+%   .mat file holds one variable, the image, taken as it is. outdir may be
+%   a subfolder of the images' folder (subfolders are not read), not that
+%   folder itself: the results are .mat files too.
+%
+%   Each result is written under a temporary name and then renamed, so an
+%   interrupted write never looks complete; a batch run again over the same
+%   outdir skips the images whose results are complete and reads their
+%   peaks back. A file that cannot be read or an image the pipeline refuses
+%   is recorded with its error, and the batch goes on. Two files with one
+%   name (a.png, a.tif) are refused before anything runs, as their results
+%   would share a file.
 %
 %   Options, as Name, Value pairs:
 %      'processes'  how many worker processes (default: nproc in Octave).
@@ -55,12 +59,18 @@ function summary = mapmexBatch(files, outdir, varargin)
 %      'progress'   true (default) prints images done of total, images per
 %                   second and the time left, at most once a second; false
 %                   prints nothing.
-%      'retry'      true (default): a worker's unfinished images go to a
-%                   fresh worker once; false reports them as failed
-%                   (mapmex:mapmexBatch:workerDied) for a later run.
+%      'retry'      true (default): a dead worker's unfinished images go to
+%                   a fresh worker, and an image on which two workers died
+%                   is reported; false reports them all at once as failed
+%                   (mapmex:mapmexBatch:workerDied), for a later run.
 %      'format'     '-v6' (default: a MAT file without compression) or
 %                   '-v7' (compressed: about a third of the size here, but
 %                   about 30 times the pipeline's own time to write).
+%
+%   Writing the results is most of the work: the default pipeline's are
+%   about 78 MB for a 2048x2048 image. A pipeline that returns only what is
+%   needed runs several times faster, and with many processes the disk
+%   sets the pace.
 %
 %   Example:
 %      folder = tempname(); mkdir(folder);

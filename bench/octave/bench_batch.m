@@ -47,7 +47,7 @@ count = 56;
 processes = [2 4 8 14];
 if numel(args) >= 1, moduleDir = args{1}; end
 if numel(args) >= 2, count = str2double(args{2}); end
-if numel(args) >= 3, processes = cellfun(@str2double, args(3:end)); end
+if numel(args) >= 3, processes = reshape(cellfun(@str2double, args(3:end)), 1, []); end
 addpath(moduleDir);
 scratch = tempname();
 mkdir(scratch);
@@ -106,7 +106,7 @@ out = fullfile(scratch, 'faultsOut');
 % The watcher finds the first worker of this process by its command line
 % (the brackets keep the pattern from matching the watcher itself).
 system(sprintf('sh -c ''sleep 1; kill -9 $(pgrep -P %d -f "octave-cl[i].*-worke[r]" | head -n 1)'' &', getpid()));
-s = mapmexBatch(faults, out, 'processes', 4, 'progress', false, 'retry', false);
+s = mapmexBatch(faults, out, 'processes', 4, 'progress', false, 'retry', false, pipelineOptions{:});
 failed = find(strcmp({s.status}, 'failed'));
 for k = failed
   [~, name] = fileparts(s(k).file);
@@ -118,7 +118,7 @@ for k = find(strcmp({s.status}, 'done'))
   right = right && sameResult(load(s(k).output), load(fullfile(plainOut, [name '.mat'])));
 end
 printf('faults: %d done (%s), %d failed\n', sum(strcmp({s.status}, 'done')), merge(right, 'same bits', 'DIFFERENT'), numel(failed));
-again = mapmexBatch(faults, out, 'processes', 4, 'progress', false);
+again = mapmexBatch(faults, out, 'processes', 4, 'progress', false, pipelineOptions{:});
 redone = find(strcmp({again.status}, 'done'));
 right = true;
 for k = redone
