@@ -22,3 +22,15 @@ function r = mapmexBatchPipeline(A)
   [m, n, s] = peakStats(V, max(V(:)) / 2);
   r = struct('levels', {levels}, 'variance', V, 'peaks', [m, n, s]);
 end
+
+%!test  # a flat image: levels halved (floor) until a side is under 11, no variance, every interior element a peak
+%! r = mapmexBatchPipeline(0.5 * ones(45, 23));
+%! assert(fieldnames(r), {'levels'; 'variance'; 'peaks'});
+%! assert(cellfun(@size, r.levels, 'UniformOutput', false), {[45 23], [22 11], [11 5]});
+%! assert(r.levels{1}, 0.5 * ones(45, 23));
+%! assert(r.variance, zeros(45, 23));
+%! assert(r.peaks, [0, 43 * 21, 0]);   % the sum is 0, so the mean is 0
+
+%!test  # an image under 11 on a side is its own pyramid
+%! r = mapmexBatchPipeline(ones(10, 40));
+%! assert(numel(r.levels), 1);
