@@ -6,13 +6,13 @@
 %   windowVariance - Local variance map over a square window clipped to the image.
 %   peakStats      - Mean, count and sum of a map's interior local maxima.
 %
-% Weights and columns, in place
-%   pairLinks      - Weights of all ordered node pairs, written in place into a target.
-%   sumToOne       - Divide every column of a matrix, in place, by its sum.
+% Weights and columns, in a copy or in place
+%   pairLinks      - Weights of all ordered node pairs, in a copy of a target or in place.
+%   sumToOne       - Divide every column of a matrix by its sum, in a copy or in place.
 %
 % Gathering and layout
 %   stackFlatten   - Gather the valid parts of a padded stack of maps into one column.
-%   binSpread      - Share each value equally among listed bins and total the bins.
+%   binSpread      - Histogram of values, each shared equally among its listed bins.
 %   gridReshape    - Lay the leading elements of an array out as an M-by-N matrix.
 %
 % This build
@@ -20,3 +20,10 @@
 %
 % Many images
 %   mapmexBatch    - Run a pipeline over many image files, in several processes at once.
+
+%!test  # every function listed above is on the path beside this list
+%! names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
+%!          'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo', 'mapmexBatch'};
+%! for i = 1:numel(names)
+%!   assert(any(exist(names{i}) == [2 3]), '%s is not on the path', names{i});
+%! end

@@ -12,7 +12,7 @@
 #   make equality the equality check alone: the same bits on every vector path,
 #                 natively and for aarch64, Windows x64 and i686 (it builds
 #                 only the programs it runs; fails when any is missing)
-#   make demo     the Octave modules, then examples/demo.m
+#   make demo     the Octave modules, then examples/mapmexDemo.m
 #   make fuzz     every gateway under libFuzzer, FUZZ_SECONDS each (default 600)
 #   make dist     the Octave package build/dist/mapmex-<version>.tar.gz
 #   make fresh-check  make demo and make test on new Debian roots (debootstrap;
@@ -68,6 +68,7 @@ test:
 	$(MAKE) fuzz-build
 	bash tools/run_fuzz.sh build/fuzz $(TEST_FUZZ_SECONDS)
 	$(MAKE) cross
+	bash tools/cpu_cap_check.sh build/gcc
 	bash tools/matlab_check.sh
 	@echo "make test: g++, clang++, sanitizer and cross builds, the MATLAB build check and the fuzzers passed"
 
@@ -101,7 +102,7 @@ demo:
 	@$(DEPS) demo
 	@mkdir -p build
 	$(call configure_and_build,build/gcc,g++,-DMAPMEX_MEX_DIR=$(CURDIR)/build/mex)
-	$(OCTAVE) examples/demo.m build/mex build/demo
+	$(OCTAVE) examples/mapmexDemo.m build/mex build/demo
 
 # Kernel benchmarks (ratios against the plain path and memcpy, side by side in
 # one run), the Octave comparison and windowVariance's cost per width, written

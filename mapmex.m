@@ -3,12 +3,12 @@
 %     pyrHalve       - Next, coarser level of an image pyramid (six-tap low-pass, halved).
 %     windowVariance - Local variance map over a square window clipped to the image.
 %     peakStats      - Mean, count and sum of a map's interior local maxima.
-%   Weights and columns, in place
-%     pairLinks      - Weights of all ordered node pairs, written in place into a target.
-%     sumToOne       - Divide every column of a matrix, in place, by its sum.
+%   Weights and columns, in a copy or in place
+%     pairLinks      - Weights of all ordered node pairs, in a copy of a target or in place.
+%     sumToOne       - Divide every column of a matrix by its sum, in a copy or in place.
 %   Gathering and layout
 %     stackFlatten   - Gather the valid parts of a padded stack of maps into one column.
-%     binSpread      - Share each value equally among listed bins and total the bins.
+%     binSpread      - Histogram of values, each shared equally among its listed bins.
 %     gridReshape    - Lay the leading elements of an array out as an M-by-N matrix.
 %   This build
 %     mapmexInfo     - Version of mapmex and the vector paths its modules take here.
@@ -30,8 +30,18 @@ function mapmex()
   fprintf('  paths this CPU runs:   %s\n', strjoin(info.supported, ', '));
   fprintf('  path a call takes now: %s', info.path);
   cap = getenv('MAPMEX_SIMD');
-  if ~isempty(cap)
+  if ~isempty(info.simdNote)
+    fprintf(' (MAPMEX_SIMD=%s ignored: %s)', cap, info.simdNote);
+  elseif ~isempty(cap)
     fprintf(' (MAPMEX_SIMD=%s)', cap);
   end
   fprintf('\n');
+  fprintf('  results:               %s\n', info.results);
 end
+
+%!test  # mapmex prints the version and the paths mapmexInfo gives
+%! info = mapmexInfo();
+%! printed = evalc('mapmex');
+%! assert(! isempty(strfind(printed, ['mapmex ' info.version])));
+%! assert(! isempty(strfind(printed, ['paths in this build:   ' strjoin(info.compiled, ', ')])));
+%! assert(! isempty(strfind(printed, ['path a call takes now: ' info.path])));

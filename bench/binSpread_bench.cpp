@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace mapmex {
 void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
@@ -23,13 +24,30 @@ namespace {
 constexpr int kValues = 1000000;
 constexpr int kBins = 256;
 
-template <int P>
+// The gateway on the path at position I of the build's paths.
+template <std::size_t I>
 void gatewayOn(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
-    binSpreadOnPath(static_cast<SimdPath>(P), nlhs, plhs, nrhs, prhs);
+    binSpreadOnPath(kCompiledPaths[I], nlhs, plhs, nrhs, prhs);
 }
 
-const std::array<Gateway, 3> kGateways = {&gatewayOn<kPlainPath>, &gatewayOn<kAvx2Path>, &gatewayOn<kAvx512Path>};
+template <std::size_t... I>
+constexpr std::array<Gateway, sizeof...(I)> gatewaysFor(std::index_sequence<I...>)
+{
+    return {&gatewayOn<I>...};
+}
+
+const auto kGateways = gatewaysFor(std::make_index_sequence<kCompiledPathCount>{});
+
+Gateway gatewayFor(SimdPath path)
+{
+    for (int i = 0; i < kCompiledPathCount; ++i) {
+        if (kCompiledPaths[i] == path) {
+            return kGateways[static_cast<std::size_t>(i)];
+        }
+    }
+    return kGateways[0];
+}
 
 // Inputs of one case, as host arrays; they live as long as the benchmarks.
 struct Inputs {
@@ -68,7 +86,7 @@ void registerCase(const std::string& caseName, int binsPerValue)
     // The check reads the count and bin columns before the kernel runs.
     const std::size_t callBytes = kernelBytes + std::size_t(K) * (1 + binsPerValue) * sizeof(double);
     registerPaths("binSpread", caseName, callBytes, [inputs](SimdPath path) {
-        GatewayResult call = standaloneCall(kGateways[path], 1, {inputs->values, inputs->table, inputs->binCount});
+        GatewayResult call = standaloneCall(gatewayFor(path), 1, {inputs->values, inputs->table, inputs->binCount});
         if (call.refused) {
             std::abort();
         }

@@ -115,9 +115,10 @@ static inline void prefetchAhead(const double* at)
 
 // The fast paths and fast checks: the vector section at the end of this
 // file, compiled once per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "binSpread.cpp"
+#define MAPMEX_VEC_SELF "binSpread.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -220,6 +221,46 @@ bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
     return checkTablePlain(table, K, B);
 }
 
+// The values are read one per row, and the table column by column with a
+// stride of that row count. A table of several columns with another row
+// count is read across its rows; a row of values is read as one value. Say
+// which, once, and how to pass what was meant.
+static void warnShapes(const mxArray* valuesArray, const mxArray* table, int K)
+{
+    if (K < 1) {
+        return;
+    }
+    const std::size_t valueRows = mxGetM(valuesArray);
+    const std::size_t valueCount = mxGetNumberOfElements(valuesArray);
+    const std::size_t tableRows = mxGetM(table);
+    const std::size_t tableCols = mxGetN(table);
+    const bool rowOfValues = valueRows == 1 && valueCount > 1;
+    if (tableCols > 1 && tableRows != static_cast<std::size_t>(K)) {
+        if (rowOfValues && tableRows == valueCount) {
+            warnCall(kName, "tableRowsNotValues",
+                     "input 2 (spread table) has %zu rows, but input 1 (values) is a 1x%zu row, read as 1 value (a "
+                     "value per row), so the table is read as 1 row per column; pass the values as a column, "
+                     "values(:)",
+                     tableRows, valueCount);
+        } else if (tableRows > static_cast<std::size_t>(K)) {
+            warnCall(kName, "tableRowsNotValues",
+                     "input 2 (spread table) has %zu rows, but input 1 (values) has %d, so the table is read as %d "
+                     "row%s per column, not by its rows; pass a row per value, table(1:%d, :)",
+                     tableRows, K, K, pluralS(K), K);
+        } else {
+            warnCall(kName, "tableRowsNotValues",
+                     "input 2 (spread table) has %zu row%s, but input 1 (values) has %d, so the table is read as %d "
+                     "rows per column, not by its rows; pass a table with a row per value",
+                     tableRows, pluralS(static_cast<long long>(tableRows)), K, K);
+        }
+    } else if (rowOfValues) {
+        warnCall(kName, "rowOfValues",
+                 "input 1 (values) is a 1x%zu row; values are read one per row, so only the first is read; pass "
+                 "them as a column, values(:), with a table row for each",
+                 valueCount);
+    }
+}
+
 // The whole call on one path, so each path's call can be timed and tested
 // on every path; a host call takes the best one.
 void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
@@ -261,7 +302,9 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
     if (K >= 1 && !checkTableOnPath(path, table, K, B)) {
         return;
     }
-    plhs[0] = mxCreateDoubleMatrix_700(B, 1, mxREAL);
+    warnExtraInputs(nrhs, 3, kName, "totals = binSpread(values, table, B)");
+    warnShapes(valuesArray, table, K);
+    plhs[0] = newResult(B, 1);
     spreadToBinsOnPath(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]));
 }
 
@@ -475,7 +518,7 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "binSpread.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

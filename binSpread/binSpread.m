@@ -1,4 +1,4 @@
-%BINSPREAD Share each value equally among listed bins and total the bins.
+%BINSPREAD Histogram of values, each shared equally among its listed bins.
 %   totals = binSpread(values, table, B) returns the B-by-1 column of bin
 %   totals. values holds K values in its first K elements, K being its row
 %   count. Row k of table belongs to value k: column 1 is ignored, column 2
@@ -15,7 +15,10 @@
 %
 %   B must not be negative, table must hold every entry that is read (its
 %   column stride is K) and every bin read must lie from 0 to B-1; other
-%   calls are refused.
+%   calls are refused. A table of several columns whose row count is not K
+%   is read across its rows, and a row of values gives K = 1: such calls
+%   warn (mapmex:binSpread:tableRowsNotValues, rowOfValues). Pass values as
+%   a column, values(:), with one table row each.
 %
 %   Example:
 %      totals = binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5)

@@ -12,8 +12,9 @@
 // class, complexity and sparsity tests and mxGetNumberOfElements (to refuse
 // what would be misread), mxGetNumberOfDimensions and mxGetDimensions (to
 // refuse an image with pages, and show its size), mxDuplicateArray (the value
-// forms of the in-place functions) and mexErrMsgIdAndTxt. The standalone host
-// implements the same set, N-D arrays included.
+// forms of the in-place functions), mexErrMsgIdAndTxt and mexWarnMsgIdAndTxt
+// (calls that are accepted but rarely meant). The standalone host implements
+// the same set, N-D arrays included.
 #ifndef MAPMEX_MAPMEX_H
 #define MAPMEX_MAPMEX_H
 
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #if defined(MAPMEX_STANDALONE)
 #include "standalone_mex.h"  // tests/host, on the include path of the test builds
@@ -40,6 +42,30 @@ static inline mxArray* mapmexCreateDoubleMatrix700(int32_t rows, int32_t cols, m
 #undef mxCreateDoubleMatrix_700
 #endif
 #define mxCreateDoubleMatrix_700 mapmexCreateDoubleMatrix700
+#endif
+
+// Every result a gateway returns comes from newResult (zero-filled, then
+// filled through mxGetPr) or newResultCopy (the input's dimensions and data,
+// for the value forms); kResultHandover says in words how the host takes it.
+#if defined(MAPMEX_STANDALONE) || defined(MATLAB_MEX_FILE)
+#if defined(MAPMEX_STANDALONE)
+static const char kResultHandover[] = "made by the module (standalone host)";
+#else
+static const char kResultHandover[] = "made by the module, taken by MATLAB without a copy";
+#endif
+
+static inline mxArray* newResult(int32_t rows, int32_t cols)
+{
+    return mxCreateDoubleMatrix_700(rows, cols, mxREAL);
+}
+
+static inline mxArray* newResultCopy(const mxArray* source)
+{
+    return mxDuplicateArray(source);
+}
+#else
+// Octave copies a result the module created; see octave_results.h.
+#include "octave_results.h"
 #endif
 
 // Largest element count that a 32-bit signed linear index reaches.
@@ -124,6 +150,20 @@ static inline void raiseRefusal(const char* function, const char* reason, const 
     mexErrMsgIdAndTxt(identifier, "%s", message);
 }
 
+// Raises the warning mapmex:<function>:<reason> through the host's warning
+// call, so that warning('off', identifier) silences it. The call goes on; a
+// host that turns the warning into an error unwinds from here, so gateways
+// warn after their checks and before they create anything.
+static inline void raiseWarning(const char* function, const char* reason, const char* message)
+{
+    char identifier[96];
+    std::snprintf(identifier, sizeof identifier, "mapmex:%s:%s", function, reason);
+    mexWarnMsgIdAndTxt(identifier, "%s", message);
+}
+
+// warnCall(function, reason, format, ...): as refuseCall, for a warning.
+#define warnCall(function, reason, ...) raiseWarning(function, reason, formatMessage(__VA_ARGS__).text)
+
 // refuseCall(function, reason, format, ...): the message is formatted by an
 // ordinary call that returns, and the call the host unwinds through takes
 // three pointers in registers. A variadic call that unwinds is fragile:
@@ -146,6 +186,35 @@ static inline bool checkInputCount(int nrhs, int needed, const char* function, c
     return false;
 }
 
+// How to convert an array that checkRealDouble refuses, as the end of its
+// message: im2double only for the classes it scales to [0, 1] in both hosts.
+static inline const char* conversionHint(const char* className, const char* problem)
+{
+    if (*problem == 'c') {
+        return "; pass real(A), or abs(A) for magnitudes";
+    }
+    if (*problem == 's') {
+        return "; convert it with full(A)";
+    }
+    static const char* const kScaled[] = {"uint8", "uint16", "int16"};
+    static const char* const kNumeric[] = {"single", "int8",  "int32",   "uint32",
+                                           "int64",  "uint64", "logical", "char"};
+    for (const char* name : kScaled) {
+        if (std::strcmp(className, name) == 0) {
+            return "; convert it with double(A), or im2double(A) for values in [0, 1]";
+        }
+    }
+    for (const char* name : kNumeric) {
+        if (std::strcmp(className, name) == 0) {
+            return "; convert it with double(A)";
+        }
+    }
+    if (std::strcmp(className, "cell") == 0) {
+        return "; convert it with cell2mat(A) if its cells hold numbers";
+    }
+    return "";
+}
+
 // A real, full double array whose elements a 32-bit signed index reaches.
 static inline bool checkRealDouble(const mxArray* array, int position, const char* role, const char* function)
 {
@@ -163,8 +232,8 @@ static inline bool checkRealDouble(const mxArray* array, int position, const cha
         // "an int32", "an unknown"; "a uint8" is said "a you-int".
         const bool an = first[0] == 'a' || first[0] == 'e' || first[0] == 'i' || first[0] == 'o' ||
                         (first[0] == 'u' && first[1] == 'n');
-        refuseCall(function, "notRealDouble", "input %d (%s) must be a real full double array; got a%s %s%s array",
-                   position, role, an ? "n" : "", problem, className);
+        refuseCall(function, "notRealDouble", "input %d (%s) must be a real full double array; got a%s %s%s array%s",
+                   position, role, an ? "n" : "", problem, className, conversionHint(className, problem));
         return false;
     }
     const std::size_t elements = mxGetNumberOfElements(array);
@@ -198,6 +267,23 @@ static inline bool checkScalarParameter(const mxArray* array, int position, cons
     return true;
 }
 
+// Inputs past the `most` a function takes are ignored, as defined, but a
+// call that passes them almost always means something the function does not
+// do (a dimension, an option): say so, once. `usage` is the call as meant.
+static inline void warnExtraInputs(int nrhs, int most, const char* function, const char* usage)
+{
+    if (nrhs <= most) {
+        return;
+    }
+    if (nrhs == most + 1) {
+        warnCall(function, "extraInputs", "takes %d input%s, as in %s; input %d was ignored", most, pluralS(most),
+                 usage, nrhs);
+    } else {
+        warnCall(function, "extraInputs", "takes %d input%s, as in %s; inputs %d to %d were ignored", most,
+                 pluralS(most), usage, most + 1, nrhs);
+    }
+}
+
 // At most `most` outputs; asked for more, the host would bind a slot the
 // gateway never fills. `outputs` names them for the message.
 static inline bool checkOutputCount(int nlhs, int most, const char* function, const char* outputs)
@@ -210,9 +296,40 @@ static inline bool checkOutputCount(int nlhs, int most, const char* function, co
     return false;
 }
 
+// An array's dimensions as a message shows them: "512x512x3".
+struct SizeText {
+    char text[160];
+};
+
+static inline SizeText sizeText(const mxArray* array)
+{
+    SizeText out;
+    out.text[0] = '\0';
+    const std::size_t count = mxGetNumberOfDimensions(array);
+    const mwSize* dims = mxGetDimensions(array);
+    int at = 0;
+    for (std::size_t d = 0; d < count && at >= 0 && static_cast<std::size_t>(at) < sizeof out.text; ++d) {
+        at += std::snprintf(out.text + at, sizeof out.text - static_cast<std::size_t>(at), d == 0 ? "%llu" : "x%llu",
+                            static_cast<unsigned long long>(dims[d]));
+    }
+    return out;
+}
+
+// Appends `length` characters of `piece` to `text` (of `size` bytes, `*used`
+// filled), cutting what does not fit; `text` stays terminated.
+static inline void appendText(char* text, std::size_t size, std::size_t* used, const char* piece, std::size_t length)
+{
+    for (std::size_t i = 0; i < length && *used + 1 < size; ++i) {
+        text[(*used)++] = piece[i];
+    }
+    text[*used] = '\0';
+}
+
 // An image read as one matrix must not have pages: an H x W x 3 array would be
-// read as H x 3W. `loop` is the call on page p, as the message shows it:
-// "B(:, :, p) = pyrHalve(A(:, :, p))".
+// read as H x 3W. `loop` is the call on one page, with "@" where the page's
+// indices go, as in "B(:, :, @) = pyrHalve(A(:, :, @))": the message shows a
+// loop over every dimension past the second (for p, then q, ...), so that
+// the results keep A's dimensions.
 static inline bool checkMatrix(const mxArray* array, int position, const char* role, const char* function,
                                const char* loop)
 {
@@ -220,21 +337,43 @@ static inline bool checkMatrix(const mxArray* array, int position, const char* r
     if (count <= 2) {
         return true;
     }
-    const mwSize* dims = mxGetDimensions(array);
-    char size[160];
-    char pages[160];
-    int at = 0;
-    int pagesAt = std::snprintf(pages, sizeof pages, "size(A, 3)");
-    for (std::size_t d = 0; d < count && at >= 0 && static_cast<std::size_t>(at) < sizeof size; ++d) {
-        at += std::snprintf(size + at, sizeof size - static_cast<std::size_t>(at), d == 0 ? "%llu" : "x%llu",
-                            static_cast<unsigned long long>(dims[d]));
+    const SizeText size = sizeText(array);
+    // Loop variables for dimensions 3, 4, ...; past these, one loop over the
+    // pages in order.
+    static const char kNames[] = "pqrsjkuv";
+    const std::size_t loops = count - 2;
+    const bool nested = loops <= sizeof kNames - 1;
+    char text[400];
+    std::size_t used = 0;
+    char piece[64];
+    text[0] = '\0';
+    if (nested) {
+        for (std::size_t d = count; d-- > 2;) {
+            const int n = std::snprintf(piece, sizeof piece, "for %c = 1:size(A, %llu), ", kNames[d - 2],
+                                        static_cast<unsigned long long>(d + 1));
+            appendText(text, sizeof text, &used, piece, static_cast<std::size_t>(n));
+        }
+    } else {
+        appendText(text, sizeof text, &used, "for p = 1:numel(A) / (size(A, 1) * size(A, 2)), ", 48);
     }
-    for (std::size_t d = 3; d < count && pagesAt >= 0 && static_cast<std::size_t>(pagesAt) < sizeof pages; ++d) {
-        pagesAt += std::snprintf(pages + pagesAt, sizeof pages - static_cast<std::size_t>(pagesAt),
-                                 " * size(A, %llu)", static_cast<unsigned long long>(d + 1));
+    for (const char* c = loop; *c != '\0'; ++c) {
+        if (*c != '@') {
+            appendText(text, sizeof text, &used, c, 1);
+            continue;
+        }
+        for (std::size_t i = 0; i < (nested ? loops : 1); ++i) {
+            if (i > 0) {
+                appendText(text, sizeof text, &used, ", ", 2);
+            }
+            appendText(text, sizeof text, &used, kNames + i, 1);
+        }
     }
-    refuseCall(function, "notMatrix", "input %d (%s) is %s; pass one page at a time: for p = 1:%s, %s; end",
-               position, role, size, pages, loop);
+    appendText(text, sizeof text, &used, "; end", 5);
+    for (std::size_t i = 1; nested && i < loops; ++i) {
+        appendText(text, sizeof text, &used, ", end", 5);
+    }
+    refuseCall(function, "notMatrix", "input %d (%s) is %s; pass one page at a time: %s", position, role,
+               size.text, text);
     return false;
 }
 

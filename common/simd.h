@@ -9,8 +9,9 @@
 // result is accumulated.
 //
 // The environment variable MAPMEX_SIMD (plain, avx2, avx512, neon), read at
-// each call, caps the path at the one it names, so a user can compare the
-// paths of one machine; a value this build does not know takes the widest.
+// each call, caps the path at the one it names (in any case), so a user can
+// compare the paths of one machine; a value this build does not know takes
+// the widest.
 #ifndef MAPMEX_SIMD_H
 #define MAPMEX_SIMD_H
 
@@ -31,6 +32,8 @@
 #include <arm_neon.h>
 #endif
 
+#include "simd_targets.h"
+
 #if defined(_WIN32)
 // The process environment itself: a module's C runtime may keep a copy of its
 // own that the host's setenv does not reach.
@@ -40,50 +43,109 @@ extern "C" __declspec(dllimport) unsigned long __stdcall GetEnvironmentVariableA
 
 namespace mapmex {
 
+// The paths of this build, narrowest first: the plain path, then one per row
+// of simd_targets.h that the build reaches, in the rows' order. A SimdPath is
+// also the path's column in a MAPMEX_VEC_TABLE (vec_targets.h).
+#define MAPMEX_VEC_ENUMERATOR(unused, T) MAPMEX_VEC_PATH(T),
 enum SimdPath {
-    kPlainPath = 0,   // portable C++, the reference every other path must equal
-    kAvx2Path = 1,    // 256-bit vectors
-    kAvx512Path = 2,  // 512-bit vectors
-    kNeonPath = 3,    // 128-bit vectors on aarch64
+    kPlainPath = 0,  // portable C++, the reference every other path must equal
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+    MAPMEX_VEC_EACH(MAPMEX_VEC_ENUMERATOR, ~)
+#endif
 };
 
-// The paths this build has code for, narrowest first.
-#if defined(MAPMEX_X86_SIMD)
-inline constexpr SimdPath kCompiledPaths[] = {kPlainPath, kAvx2Path, kAvx512Path};
-#elif defined(MAPMEX_NEON_SIMD)
-inline constexpr SimdPath kCompiledPaths[] = {kPlainPath, kNeonPath};
-#else
-inline constexpr SimdPath kCompiledPaths[] = {kPlainPath};
+inline constexpr SimdPath kCompiledPaths[] = {
+    kPlainPath,
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+    MAPMEX_VEC_EACH(MAPMEX_VEC_ENUMERATOR, ~)
 #endif
+};
+#undef MAPMEX_VEC_ENUMERATOR
 inline constexpr int kCompiledPathCount = static_cast<int>(sizeof kCompiledPaths / sizeof kCompiledPaths[0]);
+
+// The MAPMEX_SIMD value of each path, by SimdPath.
+#define MAPMEX_VEC_NAME_STRING(unused, T) MAPMEX_VEC_STR(MAPMEX_VEC_NAME(T)),
+inline constexpr const char* kSimdPathNames[] = {
+    "plain",
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+    MAPMEX_VEC_EACH(MAPMEX_VEC_NAME_STRING, ~)
+#endif
+};
+#undef MAPMEX_VEC_NAME_STRING
+
+// The rows read right: each path sits at its own place in kCompiledPaths,
+// and no two targets share an id (MAPMEX_VEC_TARGET_IS compares ids) or a
+// MAPMEX_SIMD name.
+#define MAPMEX_VEC_ID_ENTRY(unused, T) MAPMEX_VEC_ID(T),
+inline constexpr int kSimdTargetIds[] = {
+    0,
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+    MAPMEX_VEC_EACH(MAPMEX_VEC_ID_ENTRY, ~)
+#endif
+};
+#undef MAPMEX_VEC_ID_ENTRY
+
+constexpr bool simdNamesEqual(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr bool simdTargetRowsAgree()
+{
+    for (int i = 0; i < kCompiledPathCount; ++i) {
+        if (static_cast<int>(kCompiledPaths[i]) != i) {
+            return false;
+        }
+        for (int j = 0; j < i; ++j) {
+            if (kSimdTargetIds[i] == kSimdTargetIds[j] || simdNamesEqual(kSimdPathNames[i], kSimdPathNames[j])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(sizeof kSimdPathNames / sizeof kSimdPathNames[0] == kCompiledPathCount &&
+                  sizeof kSimdTargetIds / sizeof kSimdTargetIds[0] == kCompiledPathCount,
+              "one name and one id per path");
+static_assert(simdTargetRowsAgree(), "simd_targets.h: each SimdPath in its place, ids and names unique");
 
 static inline const char* simdPathName(SimdPath path)
 {
-    switch (path) {
-    case kAvx2Path: return "avx2";
-    case kAvx512Path: return "avx512";
-    case kNeonPath: return "neon";
-    default: return "plain";
-    }
+    const int index = static_cast<int>(path);
+    return index > 0 && index < kCompiledPathCount ? kSimdPathNames[index] : "plain";
 }
 
 // True when this build has the path and this CPU runs it.
+#define MAPMEX_VEC_SUPPORT_CASE(unused, T) \
+    case MAPMEX_VEC_PATH(T):               \
+        return MAPMEX_VEC_CHECK(T);
 static inline bool simdPathSupported(SimdPath path)
 {
-#if defined(MAPMEX_X86_SIMD)
     switch (path) {
     case kPlainPath: return true;
-    case kAvx2Path: return __builtin_cpu_supports("avx2");
-    case kAvx512Path:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+        MAPMEX_VEC_EACH(MAPMEX_VEC_SUPPORT_CASE, ~)
+#endif
     default: return false;
     }
-#elif defined(MAPMEX_NEON_SIMD)
-    return path == kPlainPath || path == kNeonPath;
-#else
-    return path == kPlainPath;
-#endif
+}
+#undef MAPMEX_VEC_SUPPORT_CASE
+
+// True when a MAPMEX_SIMD value names the path `name`, in any case: "AVX2"
+// and "Avx2" name avx2.
+static inline bool simdNameMatches(const char* value, const char* name)
+{
+    for (; *value != '\0' && *name != '\0'; ++value, ++name) {
+        const char lower = *value >= 'A' && *value <= 'Z' ? static_cast<char>(*value - 'A' + 'a') : *value;
+        if (lower != *name) {
+            return false;
+        }
+    }
+    return *value == *name;
 }
 
 // The position in kCompiledPaths of the path MAPMEX_SIMD names, or the last
@@ -104,7 +166,7 @@ static inline int simdCapIndex()
     std::strcpy(value, set);
 #endif
     for (int i = 0; i < kCompiledPathCount; ++i) {
-        if (std::strcmp(value, simdPathName(kCompiledPaths[i])) == 0) {
+        if (simdNameMatches(value, simdPathName(kCompiledPaths[i]))) {
             return i;
         }
     }

@@ -4,20 +4,12 @@
 //
 // Compiled with the target attribute for AVX2 only, so a module that includes
 // it still runs on any x86-64; it is only called once the CPU check passed.
-#ifndef MAPMEX_VEC_AVX2_H
-#define MAPMEX_VEC_AVX2_H
-
-#include "simd.h"
-
-#include <cstddef>
-#include <cstdint>
-
-#if defined(MAPMEX_X86_SIMD)
-
-// In namespace mapmex::avx2, with the target attribute (as a module's vector
-// section is for target 1).
-#define MAPMEX_VEC_TARGET 1
-#include "vec_pass_begin.h"
+//
+// No include guard: vec_targets.h reads it inside the namespace and target
+// attribute of each target whose row in simd_targets.h names it.
+#if !defined(MAPMEX_VEC_TARGET)
+#error "a vector layer is read by vec_targets.h, once per target"
+#endif
 
 constexpr int Lanes = 4;
 constexpr bool kHasStreamingStores = true;
@@ -201,9 +193,3 @@ static inline void transpose(VecD* v)
     v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
     v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
-
-#include "vec_target_close.h"
-#undef MAPMEX_VEC_TARGET
-
-#endif  // MAPMEX_X86_SIMD
-#endif

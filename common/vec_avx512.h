@@ -8,19 +8,12 @@
 //
 // GCC 12 warns about the undefined pass-through of some unmasked intrinsics;
 // their zero-masking forms with every lane kept are the same instructions.
-#ifndef MAPMEX_VEC_AVX512_H
-#define MAPMEX_VEC_AVX512_H
-
-#include "simd.h"
-
-#include <cstddef>
-#include <cstdint>
-
-#if defined(MAPMEX_X86_SIMD)
-
-// In namespace mapmex::avx512, with the target attribute (target 2).
-#define MAPMEX_VEC_TARGET 2
-#include "vec_pass_begin.h"
+//
+// No include guard: vec_targets.h reads it inside the namespace and target
+// attribute of each target whose row in simd_targets.h names it.
+#if !defined(MAPMEX_VEC_TARGET)
+#error "a vector layer is read by vec_targets.h, once per target"
+#endif
 
 constexpr int Lanes = 8;
 constexpr bool kHasStreamingStores = true;
@@ -172,9 +165,3 @@ static inline void transpose(VecD* v)
     v[6] = _mm512_maskz_shuffle_f64x2(kAllLanes, u1, u5, 0xDD);
     v[7] = _mm512_maskz_shuffle_f64x2(kAllLanes, u3, u7, 0xDD);
 }
-
-#include "vec_target_close.h"
-#undef MAPMEX_VEC_TARGET
-
-#endif  // MAPMEX_X86_SIMD
-#endif

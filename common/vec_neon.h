@@ -6,19 +6,12 @@
 // NEON has no masked loads and stores: a partial vector is read and written
 // lane by lane, so a tail never touches memory past its end. It has no
 // streaming stores either: stream() is a plain store.
-#ifndef MAPMEX_VEC_NEON_H
-#define MAPMEX_VEC_NEON_H
-
-#include "simd.h"
-
-#include <cstddef>
-#include <cstdint>
-
-#if defined(MAPMEX_NEON_SIMD)
-
-// In namespace mapmex::neon (target 3).
-#define MAPMEX_VEC_TARGET 3
-#include "vec_pass_begin.h"
+//
+// No include guard: vec_targets.h reads it inside the namespace and target
+// attribute of each target whose row in simd_targets.h names it.
+#if !defined(MAPMEX_VEC_TARGET)
+#error "a vector layer is read by vec_targets.h, once per target"
+#endif
 
 constexpr int Lanes = 2;
 constexpr bool kHasStreamingStores = false;
@@ -201,9 +194,3 @@ static inline void transpose(VecD* v)
     v[0] = vzip1q_f64(a, v[1]);
     v[1] = vzip2q_f64(a, v[1]);
 }
-
-#include "vec_target_close.h"
-#undef MAPMEX_VEC_TARGET
-
-#endif  // MAPMEX_NEON_SIMD
-#endif

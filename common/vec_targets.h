@@ -45,47 +45,69 @@
 //
 //   #if !defined(MAPMEX_VEC_TARGET)      // the module itself, read once
 //   ...plain path...
-//   #if defined(MAPMEX_VEC_FIRST_TARGET)
-//   #define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-//   #include "fn.cpp"                    // the vector section, every target
+//   #define MAPMEX_VEC_SELF "fn.cpp"     // the file to read once per target
+//   #include "vec_passes_begin.h"        // names the first target
+//   #if defined(MAPMEX_VEC_TARGET)
+//   #include MAPMEX_VEC_SELF
 //   #endif
 //   ...one table per kernel: MAPMEX_VEC_TABLE(plainFn, vectorFn)...
 //   #else                                // the vector section
 //   #include "vec_pass_begin.h"
-//   ...vector code...
+//   ...vector code; #if MAPMEX_VEC_TARGET_IS(Avx512) where a target has
+//   an instruction the others lack...
 //   #include "vec_pass_end.h"            // moves on to the next target
 //   #if defined(MAPMEX_VEC_TARGET)
-//   #include "fn.cpp"
+//   #include MAPMEX_VEC_SELF
 //   #endif
 //   #endif
 //
-// A module includes itself by its own name, which resolves beside it, so one
-// `mex fn.cpp` still builds it. A new target is one more layer header, its
-// number in vec_pass_begin.h, vec_target_close.h and vec_pass_end.h, its
-// SimdPath in simd.h, and its column in MAPMEX_VEC_TABLE below.
+// A module includes itself by the name it gives once, which resolves beside
+// it, so one `mex fn.cpp` still builds it. The targets, their order, their
+// attributes and CPU checks are the rows of simd_targets.h; a new target is a
+// row there (and a layer header, where no existing one fits).
+#if !defined(MAPMEX_VEC_TARGET)
 #ifndef MAPMEX_VEC_TARGETS_H
 #define MAPMEX_VEC_TARGETS_H
 
 #include "simd.h"
 
-#if defined(MAPMEX_X86_SIMD)
-#include "vec_avx2.h"
-#include "vec_avx512.h"
-// Targets by number: 1 AVX2, 2 AVX-512, 3 NEON.
-#define MAPMEX_VEC_FIRST_TARGET 1
-#define MAPMEX_VEC_TABLE(plain, vector) {plain, ::mapmex::avx2::vector, ::mapmex::avx512::vector, nullptr}
-#elif defined(MAPMEX_NEON_SIMD)
-#include "vec_neon.h"
-#define MAPMEX_VEC_FIRST_TARGET 3
-#define MAPMEX_VEC_TABLE(plain, vector) {plain, nullptr, nullptr, ::mapmex::neon::vector}
+#include <cstddef>
+#include <cstdint>
+
+// Each target's vector layer, in its namespace: this file, once per target.
+#define MAPMEX_VEC_SELF "vec_targets.h"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
+#endif
+
+// One function per path, indexed by SimdPath: `plain`, then `vector` from
+// each target's namespace, in the order of kCompiledPaths.
+#define MAPMEX_VEC_TABLE_ENTRY(vector, T) ::mapmex::MAPMEX_VEC_NAME(T)::vector,
+#if defined(MAPMEX_VEC_FIRST_TARGET)
+#define MAPMEX_VEC_TABLE(plain, vector) {plain, MAPMEX_VEC_EACH(MAPMEX_VEC_TABLE_ENTRY, vector)}
 #else
-#define MAPMEX_VEC_TABLE(plain, vector) {plain, nullptr, nullptr, nullptr}
+#define MAPMEX_VEC_TABLE(plain, vector) {plain}
 #endif
 
 namespace mapmex {
 
-// Entries of a MAPMEX_VEC_TABLE, indexed by SimdPath.
-inline constexpr int kSimdPathCount = 4;
+// Entries of a MAPMEX_VEC_TABLE.
+inline constexpr int kSimdPathCount = kCompiledPathCount;
+
+// The columns of a table are the SimdPaths: the table of each target's own
+// SimdPath (kPath, set in its namespace below) is 0, 1, 2, ...
+inline constexpr SimdPath kTablePaths[kSimdPathCount] = MAPMEX_VEC_TABLE(kPlainPath, kPath);
+constexpr bool tableColumnsArePaths()
+{
+    for (int i = 0; i < kSimdPathCount; ++i) {
+        if (static_cast<int>(kTablePaths[i]) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(tableColumnsArePaths(), "MAPMEX_VEC_TABLE's columns in the order of SimdPath");
 
 // The function of `table` for `path`; the plain one (entry 0) where this
 // build has no code for the path.
@@ -101,4 +123,19 @@ static inline Function functionForPath(const Function (&table)[kSimdPathCount], 
 
 }  // namespace mapmex
 
+#endif  // MAPMEX_VEC_TARGETS_H
+#else   // MAPMEX_VEC_TARGET: one target's vector layer
+
+#include "vec_pass_begin.h"
+// This target's SimdPath, its name in kCompiledPaths and its column in a
+// MAPMEX_VEC_TABLE.
+inline constexpr SimdPath kPath = MAPMEX_VEC_PATH(MAPMEX_VEC_TARGET);
+static_assert(simdNamesEqual(kSimdPathNames[kPath], MAPMEX_VEC_STR(MAPMEX_VEC_NAME(MAPMEX_VEC_TARGET))),
+              "the target's SimdPath names it");
+#include MAPMEX_VEC_LAYER(MAPMEX_VEC_TARGET)
+#include "vec_pass_end.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
+
+#endif  // MAPMEX_VEC_TARGET

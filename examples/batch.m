@@ -13,7 +13,7 @@ function summary = batch(images, outdir, processes)
 %
 %   Example (from the source tree, modules built with make):
 %      addpath build/mex
-%      addpath(fullfile(pwd, 'examples'), '-end')   % its demo.m must not hide Octave's
+%      addpath(fullfile(pwd, 'examples'))
 %      summary = batch('photos', 'results', 4);
 %      vertcat(summary.peaks)                       % [mean, count, sum], a row per image
 %      r = load(summary(1).output)                  % levels, variance, peaks of the first

@@ -72,6 +72,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const mxArray* sourceArray = prhs[0];
     const mxArray* sizeArray = prhs[1];
     const std::size_t sizeHas = mxGetNumberOfElements(sizeArray);
+    if (sizeHas == 0) {
+        refuseCall(kName, "emptyParameter", "input 2 (size) is empty; expected two elements, [M, N]");
+        return;
+    }
     if (sizeHas < 2) {
         refuseCall(kName, "tooFewElements", "input 2 (size) has %zu element%s; expected two, [M, N]", sizeHas,
                    sizeHas == 1 ? "" : "s");
@@ -101,6 +105,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
                    sourceHas, pluralS(static_cast<long long>(sourceHas)), M, N, count);
         return;
     }
-    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    warnExtraInputs(nrhs, 2, kName, "G = gridReshape(source, [M, N])");
+    plhs[0] = newResult(M, N);
     copyToGrid(mxGetPr(sourceArray), M, N, mxGetPr(plhs[0]));
 }

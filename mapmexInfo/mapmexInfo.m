@@ -7,11 +7,18 @@
 %      supported  those of them this CPU runs
 %      path       the path a call takes now: the widest supported one, at
 %                 most the one the environment variable MAPMEX_SIMD names
-%                 ('plain', 'avx2', 'avx512' or 'neon'; a value that names
-%                 no compiled path is ignored)
+%                 ('plain', 'avx2', 'avx512' or 'neon', in any case)
+%      results    how the host takes a module's result: in Octave 7 to 10,
+%                 results of 32768 elements or more are made by Octave and
+%                 taken without a copy (smaller ones are copied)
+%      simdNote   why MAPMEX_SIMD is ignored, '' when it is unset or caps
+%                 the path: 'not a path name (...)', 'this build has no
+%                 neon path' (neon on x86-64) or 'this CPU does not run the
+%                 avx512 path'; calls then take the widest supported path
 %   Every path gives the same bits; they differ in speed only. The modules
 %   read MAPMEX_SIMD at each call, so setenv('MAPMEX_SIMD', 'plain') takes
-%   effect at once. Inputs are ignored.
+%   effect at once. mapmexInfo takes no inputs: any are ignored, with a
+%   warning (mapmex:mapmexInfo:extraInputs).
 %
 %   Example:
 %      setenv('MAPMEX_SIMD', 'plain');

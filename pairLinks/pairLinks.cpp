@@ -89,9 +89,10 @@ static int elementsBeforeAlignment(const double* w, std::size_t alignment, int n
 
 }  // namespace mapmex
 
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "pairLinks.cpp"
+#define MAPMEX_VEC_SELF "pairLinks.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -173,6 +174,39 @@ static bool checkSeparateData(const mxArray* values, const mxArray* factors, con
 
 using namespace mapmex;
 
+// Node values are read one per row, and the factors and the target as n x n
+// matrices in column order, whatever their shape. A row of values gives
+// n = 1; another shape of factors or target is read or written across its
+// columns. Say the first of these, once, and how to pass what was meant.
+static void warnShapes(const mxArray* values, const mxArray* factors, const mxArray* target, int n, bool freshTarget,
+                       const char* kName)
+{
+    const std::size_t valueCount = mxGetNumberOfElements(values);
+    const std::size_t side = static_cast<std::size_t>(n);
+    if (n == 0) {  // no nodes: nothing is read or written
+        return;
+    }
+    if (mxGetM(values) == 1 && valueCount > 1) {
+        warnCall(kName, "rowOfValues",
+                 "input 1 (node values) is %s, a row; node values are read one per row, so n = 1 and one weight is "
+                 "written; pass them as a column, values(:)",
+                 sizeText(values).text);
+    } else if (!freshTarget && (mxGetM(target) != side || mxGetN(target) != side)) {
+        warnCall(kName, "targetNotSquare",
+                 "input 3 (target) is %s, but %d node value%s give%s a %d-by-%d block of weights, written to its "
+                 "first %llu elements in column order; pass a %d-by-%d target, or [] to W = pairLinks(values, "
+                 "factors, [], rule)",
+                 sizeText(target).text, n, pluralS(n), n == 1 ? "s" : "", n, n,
+                 static_cast<unsigned long long>(side * side), n, n);
+    } else if (mxGetM(factors) != side || mxGetN(factors) != side) {
+        warnCall(kName, "factorsNotSquare",
+                 "input 2 (factor matrix) is %s, but %d node value%s read%s its first %llu elements as a %d-by-%d "
+                 "matrix in column order; pass a %d-by-%d factor matrix",
+                 sizeText(factors).text, n, pluralS(n), n == 1 ? "s" : "", static_cast<unsigned long long>(side * side),
+                 n, n, n, n);
+    }
+}
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     static const char kName[] = "pairLinks";
@@ -205,19 +239,28 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
                    static_cast<unsigned long long>(pairs));
         return;
     }
+    // The value form with an empty target, W = pairLinks(v, F, [], rule),
+    // asks for a fresh n x n target of zeros; as a statement there is nothing
+    // to write to, and the target is refused.
+    const bool freshTarget = nlhs >= 1 && mxGetNumberOfElements(prhs[2]) == 0;
     if (!checkHoldsPairs(prhs[1], 2, "factor matrix", n, pairs, kName) ||
-        !checkHoldsPairs(prhs[2], 3, "target", n, pairs, kName) ||
+        (!freshTarget && !checkHoldsPairs(prhs[2], 3, "target", n, pairs, kName)) ||
         !checkSeparateData(prhs[0], prhs[1], prhs[2], kName)) {
         return;
     }
+    warnExtraInputs(nrhs, 4, kName, "W = pairLinks(values, factors, target, rule)");
+    warnShapes(prhs[0], prhs[1], prhs[2], n, freshTarget, kName);
 
     const int rule = truncToInt32(mxGetPr(prhs[3])[0]);
     double* target = nullptr;
-    if (nlhs >= 1) {
+    if (freshTarget) {
+        plhs[0] = newResult(n, n);
+        target = mxGetPr(plhs[0]);
+    } else if (nlhs >= 1) {
         // The value form: a copy of the target takes the weights, and every
         // input stays as it was. Entries the rule does not write keep the
         // target's values.
-        plhs[0] = mxDuplicateArray(prhs[2]);
+        plhs[0] = newResultCopy(prhs[2]);
         target = mxGetPr(plhs[0]);
     } else {
         // In place: MEX updates write through the input's own data pointer,
@@ -334,7 +377,7 @@ static void fillPairLinksVector(const double* values, int n, const double* facto
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "pairLinks.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

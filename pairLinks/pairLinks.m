@@ -1,37 +1,47 @@
-%PAIRLINKS Weights of all ordered node pairs, written in place into a target.
-%   pairLinks(VALUES, FACTORS, W, RULE) gives every ordered pair of the n
-%   nodes a weight and stores it in W(r, c), for the row node r and the
-%   column node c. VALUES holds one value per node, v(r): n is its row
-%   count, and only its first column is used. FACTORS holds one factor per
-%   pair, F(r, c). RULE is a number, truncated toward zero, that selects:
+%PAIRLINKS Weights of all ordered node pairs, in a copy of a target or in place.
+%   W = pairLinks(VALUES, FACTORS, W0, RULE) gives every ordered pair of the
+%   n nodes a weight and returns the weights in W(r, c), for the row node r
+%   and the column node c: W is a copy of W0 with the weights in it, and no
+%   input changes. W0 = [] gives a fresh n-by-n target of zeros. VALUES
+%   holds one value per node, v(r), as a column: n is its row count, and
+%   only its first column is used. FACTORS holds one factor per pair,
+%   F(r, c). RULE is a number, truncated toward zero, that selects:
 %      1   W(r, c) = F(r, c) * v(r)
 %      2   W(r, c) = abs(v(r) - v(c)) * F(r, c)
 %      3   W(r, c) = abs(log(v(r) / v(c))) * F(r, c)
 %      4   W(r, c) = F(r, c) / (abs(v(r) - v(c)) + 1e-12)
 %   each operation rounded to double in the order written. Any other rule
-%   code (0, 5, -3, 0.7, NaN, ...) leaves W as it was. Every pair is
-%   computed, the diagonal included, with no symmetry shortcut; division by
-%   zero, log of zero or of a negative number, Inf and NaN give the IEEE 754
-%   results (rule 4 gives F(r, c) / 1e-12 for equal values, not Inf).
+%   code (0, 5, -3, 0.7, NaN, ...) writes nothing: W is W0's copy. Every
+%   pair is computed, the diagonal included, with no symmetry shortcut;
+%   division by zero, log of zero or of a negative number, Inf and NaN give
+%   the IEEE 754 results (rule 4 gives F(r, c) / 1e-12 for equal values,
+%   not Inf).
 %
 %   Rule 3's log is the correctly rounded natural logarithm, the double
 %   nearest to the exact value, computed by the module itself: it gives the
-%   same bits on every platform, and in rare cases it differs in the last
-%   bit from the platform's own log (Octave's or MATLAB's), deliberately.
+%   same bits on every platform, and it differs in the last bit from the
+%   platform's own log (Octave's or MATLAB's), deliberately, for about one
+%   pair in 1,100 on values from photographs (fewer where values repeat).
 %
-%   W is addressed as an n-by-n matrix whatever its own shape, and must
-%   hold at least n*n elements; FACTORS too. Two forms give the same bits:
-%   W2 = pairLinks(VALUES, FACTORS, W, RULE) returns a copy of W with the
-%   weights in it (elements the rule does not write keep W's values; an
-%   unknown rule returns W's copy) and changes no input: use it unless the
-%   in-place update is wanted. As a statement, pairLinks returns nothing:
-%   it changes W in place, writing into W's data, and every variable that
-%   shares that data changes with it (B = W taken before the call, a
-%   column slice of a matrix, the caller's variable passed to a function,
-%   struct fields, cell contents, globals), and so can a constant written
-%   in the code (W = [0 0; 0 0]) whose data W still shares, which then
-%   holds the weights the next time that line runs: give W a matrix of its
-%   own, e.g. from zeros(n).
+%   W0 is addressed as an n-by-n matrix whatever its own shape, and must
+%   hold at least n*n elements (unless it is [] in the form above); FACTORS
+%   too. A row of values (it gives n = 1), or FACTORS or W0 of another shape
+%   than n-by-n, is read as said but rarely meant: such a call warns, with
+%   mapmex:pairLinks:rowOfValues, factorsNotSquare or targetNotSquare;
+%   warning('off', id) silences one.
+%
+%   As a statement, pairLinks(VALUES, FACTORS, W, RULE) returns nothing and
+%   writes the same bits into W in place (W = [] is refused there): it
+%   writes into W's data, and every variable that shares that data changes
+%   with it (B = W taken before the call, a column slice of a matrix, the
+%   caller's variable passed to a function, struct fields, cell contents,
+%   globals), and so can a constant written in the code (W = [0 0; 0 0])
+%   whose data W still shares, which then holds the weights the next time
+%   that line runs: use it only where the in-place update is wanted, on a
+%   matrix of W's own, e.g. from zeros(n):
+%      W = zeros(2); B = W;                % B shares W's data
+%      pairLinks([1; 3], [1 2; 3 4], W, 2);
+%      B                                   % W and B both hold the weights
 %
 %   Passing the same matrix as FACTORS and W is fine: each factor is read
 %   before its weight replaces it. Otherwise W must not share data with
@@ -41,10 +51,8 @@
 %   call leaves W unchanged. All inputs must be real, full double arrays.
 %
 %   Example:
-%      W = zeros(2); B = W;                % B shares W's data
-%      pairLinks([1; 3], [1 2; 3 4], W, 2);
-%      B                                   % W and B both hold the weights
-%      % B =
+%      W = pairLinks([1; 3], [1 2; 3 4], [], 2)
+%      % W =
 %      %      0     4
 %      %      6     0
 %
@@ -56,12 +64,10 @@ function varargout = pairLinks(varargin) %#ok<STOUT,INUSD>
 end
 
 %!demo
-%! % Rule 2: |v(r) - v(c)| * F(r, c), written into W in place.
+%! % Rule 2: |v(r) - v(c)| * F(r, c), in a fresh 3-by-3 target.
 %! v = [1; 4; 9];
-%! F = ones(3);
-%! W = zeros(3);
-%! pairLinks(v, F, W, 2);
+%! W = pairLinks(v, ones(3), [], 2);
 %! disp(W)
-%! % Rule 1 into the same matrix: F(r, c) * v(r).
+%! % Rule 1, as a statement, into W in place: F(r, c) * v(r).
 %! pairLinks(v, [1 2 3; 4 5 6; 7 8 9], W, 1);
 %! disp(W)

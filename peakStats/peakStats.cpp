@@ -94,9 +94,10 @@ static inline bool isPeak(const double* map, double threshold, int x, int y, int
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "peakStats.cpp"
+#define MAPMEX_VEC_SELF "peakStats.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -130,7 +131,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     if (!checkOutputCount(nlhs, 3, kName, "mean, count, sum") ||
         !checkInputCount(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)") ||
         !checkRealDouble(prhs[0], 1, "map", kName) ||
-        !checkMatrix(prhs[0], 1, "map", kName, "[m(p), n(p), s(p)] = peakStats(A(:, :, p), t)") ||
+        !checkMatrix(prhs[0], 1, "map", kName, "[m(@), n(@), s(@)] = peakStats(A(:, :, @), t)") ||
         !checkScalarParameter(prhs[1], 2, "threshold", kName)) {
         return;
     }
@@ -139,6 +140,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const double threshold = mxGetPr(prhs[1])[0];
     const int M = static_cast<int>(mxGetM(map));
     const int N = static_cast<int>(mxGetN(map));
+    warnExtraInputs(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)");
 
     int count = 0;
     double sum = 0.0;
@@ -156,7 +158,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const double results[3] = {mean, static_cast<double>(count), sum};
     const int outputs = nlhs < 1 ? 1 : nlhs;
     for (int i = 0; i < outputs; ++i) {
-        plhs[i] = mxCreateDoubleMatrix_700(1, 1, mxREAL);
+        plhs[i] = newResult(1, 1);
         mxGetPr(plhs[i])[0] = results[i];
     }
 }
@@ -184,7 +186,7 @@ static inline MaskD peaksAt(const double* p, std::ptrdiff_t rows, MaskD lanes, V
     return peak;
 }
 
-#if MAPMEX_VEC_TARGET == 2
+#if MAPMEX_VEC_TARGET_IS(Avx512)
 
 // AVX-512 alone has a compress store, which writes the picked lanes of a
 // vector packed together: a group's eight columns of each vector of rows are
@@ -383,7 +385,7 @@ static void getLocalMaximaVector(const double* map, double threshold, int* count
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "peakStats.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -12,6 +12,11 @@
 %   by row, each row left to right. The mean is s/n only when s > 0, and 0
 %   otherwise: with a negative threshold, negative peaks are still counted
 %   and summed. A map with 2 or fewer rows or columns gives 0, 0, 0.
+%   A plateau counts each of its interior elements, and a sum of 0 or below
+%   gives the mean 0 even with peaks:
+%      [m, n, s] = peakStats([0 0 0 0; 0 2 2 0; 0 0 0 0], 1)   % 2, 2, 4
+%      A = -ones(3); A(2, 2) = -0.5;
+%      [m, n, s] = peakStats(A, -1)      % 0, 1, -0.5: s <= 0 gives m = 0
 %
 %   A is only read. Both inputs must be real, full double arrays, and A a
 %   matrix: a map with pages (M-by-N-by-3) is refused, not read as M-by-3N.

@@ -257,9 +257,10 @@ static void interiorColumns(const double* image, float* ring, int columnMask, st
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "pyrHalve.cpp"
+#define MAPMEX_VEC_SELF "pyrHalve.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -436,7 +437,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     static const char kName[] = "pyrHalve";
     if (!checkOutputCount(nlhs, 1, kName, "B") || !checkInputCount(nrhs, 1, kName, "B = pyrHalve(A)") ||
         !checkRealDouble(prhs[0], 1, "image", kName) ||
-        !checkMatrix(prhs[0], 1, "image", kName, "B(:, :, p) = pyrHalve(A(:, :, p))")) {
+        !checkMatrix(prhs[0], 1, "image", kName, "B(:, :, @) = pyrHalve(A(:, :, @))")) {
         return;
     }
     const mxArray* image = prhs[0];
@@ -462,9 +463,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
                    M, N, static_cast<unsigned long long>(elements));
         return;
     }
+    warnExtraInputs(nrhs, 1, kName, "B = pyrHalve(A)");
 
     if (!filtered) {
-        plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+        plhs[0] = newResult(M, N);
         const std::size_t bytes = static_cast<std::size_t>(elements * sizeof(double));
         if (bytes > 0) {
             std::memcpy(mxGetPr(plhs[0]), source, bytes);
@@ -476,14 +478,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const std::size_t midBytes = static_cast<std::size_t>(static_cast<uint64_t>(M) * static_cast<uint64_t>(hN) *
                                                           sizeof(float));
     const std::size_t halfBytes = static_cast<std::size_t>(resultElements * sizeof(float));
-    // The result is created before the scratch blocks, so that the blocks are
-    // the last memory taken and the first released: the host's allocator can
-    // then give their space back without moving anything, and the result's
-    // memory is reused from call to call instead of being taken afresh.
-    plhs[0] = mxCreateDoubleMatrix_700(hM, hN, mxREAL);
+    // The scratch blocks are taken before the result: with the result taken
+    // first, Octave 7.3 and 11.3 took about 4 MiB of fresh pages at every
+    // call for a 2048x2048 image (1,100 page faults against 200, 10-11 ms
+    // against 5.5).
     float* full = static_cast<float*>(mxMalloc(fullBytes));
     float* mid = static_cast<float*>(mxMalloc(midBytes));
     float* half = static_cast<float*>(mxMalloc(halfBytes));
+    plhs[0] = newResult(hM, hN);
 
     // Convert, x pass, y pass, widen: in one sweep.
     halveImageOnPath(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N);
@@ -730,7 +732,7 @@ static void lowPass6yDecYVector(const float* src, float* dst, int width, int hei
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "pyrHalve.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -6,7 +6,10 @@
 %   2l-1, 2l (counted from 1).
 %
 %   The columns are halved first, then the rows; the image passes through
-%   single precision, so B holds single-precision values widened to double.
+%   single precision, so B holds only single-precision values widened to
+%   double (double(single(B)) is B), and values beyond single's range
+%   (about 3.4e38) become Inf: pyrHalve(1e39 * rand(20)) is all Inf. Scale
+%   such an image into range first.
 %   At the borders the taps that fall outside the image are dropped and the
 %   remaining weights divided by their own sum (26 or 31 instead of 32).
 %
@@ -35,9 +38,11 @@
 %   Images with fewer than 11 rows or fewer than 11 columns are not filtered:
 %   B is then an exact copy of A, bit for bit, with the same size. A loop
 %   that builds a pyramid must therefore stop by its own test, as pyrHalve
-%   of a small image returns that image again:
+%   of a small image returns that image again: while min(size(A)) > 1
+%   never ends, since A stops shrinking at under 11 rows or columns. Stop
+%   at 11:
 %      levels = {A};
-%      while min(size(A)) >= 11
+%      while min(size(A)) >= 11         % not > 1: that loop never ends
 %        A = pyrHalve(A);
 %        levels{end + 1} = A;
 %      end

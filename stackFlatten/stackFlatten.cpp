@@ -126,9 +126,10 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "stackFlatten.cpp"
+#define MAPMEX_VEC_SELF "stackFlatten.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -247,6 +248,41 @@ static bool checkTableAndStack(const mxArray* stack, const mxArray* table, int K
     return true;
 }
 
+// Slots are shaped like map 1 and follow one another in the stack's
+// elements, whatever its dimensions. A stack with pages whose size is not the
+// slot's is read across its pages, not page by page: say so, and how to
+// read page k as map k.
+static void warnPagesNotSlots(const mxArray* stack, const double* sizes, int K)
+{
+    if (mxGetNumberOfDimensions(stack) < 3) {
+        return;
+    }
+    const mwSize* dims = mxGetDimensions(stack);
+    const int R = truncToInt32(sizes[0]);
+    const int C = truncToInt32(sizes[K]);
+    if (R == 0 || C == 0) {  // every map is empty: nothing is read
+        return;
+    }
+    const unsigned long long pageRows = static_cast<unsigned long long>(dims[0]);
+    const unsigned long long pageCols = static_cast<unsigned long long>(dims[1]);
+    if (pageRows == static_cast<unsigned long long>(R) && pageCols == static_cast<unsigned long long>(C)) {
+        return;
+    }
+    if (pageRows >= static_cast<unsigned long long>(R) && pageCols >= static_cast<unsigned long long>(C)) {
+        warnCall(kName, "pagesNotSlots",
+                 "input 1 (stack) has %llux%llu pages, but its slots are shaped like map 1, %d-by-%d, and are read "
+                 "one after another from its elements, not page by page; to read page k as map k, pass "
+                 "stack(1:%d, 1:%d, :)",
+                 pageRows, pageCols, R, C, R, C);
+    } else {
+        warnCall(kName, "pagesNotSlots",
+                 "input 1 (stack) has %llux%llu pages, but its slots are shaped like map 1, %d-by-%d, and are read "
+                 "one after another from its elements, not page by page; to read page k as map k, pass a stack of "
+                 "%d-by-%d pages",
+                 pageRows, pageCols, R, C, R, C);
+    }
+}
+
 }  // namespace mapmex
 
 using namespace mapmex;
@@ -262,15 +298,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // Only the low 32 bits of the row count are used, as a signed int.
     const int K = static_cast<int>(static_cast<uint32_t>(mxGetM(table)));
     if (K < 1) {
-        plhs[0] = mxCreateDoubleMatrix_700(0, 1, mxREAL);
+        warnExtraInputs(nrhs, 2, kName, "v = stackFlatten(stack, sizes)");
+        plhs[0] = newResult(0, 1);
         return;
     }
     if (!checkTableAndStack(stack, table, K)) {
         return;
     }
     const double* sizes = mxGetPr(table);
+    warnExtraInputs(nrhs, 2, kName, "v = stackFlatten(stack, sizes)");
+    warnPagesNotSlots(stack, sizes, K);
     const int N = packedLength(sizes, K);
-    plhs[0] = mxCreateDoubleMatrix_700(N, 1, mxREAL);
+    plhs[0] = newResult(N, 1);
     packMaps(mxGetPr(stack), sizes, K, mxGetPr(plhs[0]));
 }
 
@@ -316,7 +355,7 @@ static void packMapsVector(const double* stack, const double* sizes, int K, doub
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "stackFlatten.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -9,8 +9,12 @@
 %   Every slot is shaped like map 1: R = fix(sizes(1,1)) rows by
 %   C = fix(sizes(1,2)) columns, and slot k starts (k-1)*R*C elements into
 %   the stack's data. An R-by-C-by-K array whose page k holds map k in its
-%   top-left corner has this layout; the stack's own size is not read. Of
-%   each slot only the top-left fix(rows)-by-fix(cols) block is copied, and
+%   top-left corner has this layout; the stack's own size is not read, so
+%   pages larger than map 1 are not the slots: the levels 256, 128 and 64
+%   of a pyramid in a 512x512x3 stack are read across the pages, and such a
+%   call warns (mapmex:stackFlatten:pagesNotSlots). Pass the slots instead:
+%      v = stackFlatten(st(1:256, 1:256, :), [256 256; 128 128; 64 64]);
+%   Of each slot only the top-left fix(rows)-by-fix(cols) block is copied, and
 %   every element arrives bit for bit (signed zeros, NaN payloads).
 %
 %   The length of v is the sum of fix(rows*cols) over the maps: the product

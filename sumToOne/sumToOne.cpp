@@ -8,6 +8,7 @@
 #include "sumToOne_kernels.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace mapmex {
 
@@ -46,9 +47,10 @@ static constexpr int laneColumn(int M, int width, int k, int i)
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "sumToOne.cpp"
+#define MAPMEX_VEC_SELF "sumToOne.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -74,6 +76,14 @@ void scaleToUnitSum(double* data, int M, int N)
 
 using namespace mapmex;
 
+// Columns of M rows that make a block of about 256 KiB, a multiple of 8 (the
+// widest vector's lanes, one column each) and at least 8.
+static int scaledBlockColumns(int M)
+{
+    const int columns = M > 0 ? 32768 / M : 8;
+    return columns < 8 ? 8 : columns - columns % 8;
+}
+
 // ---- Gateway ---------------------------------------------------------------
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
@@ -90,10 +100,32 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // 2147483647; an N-D array is read as M x (the product of the rest).
     const int M = static_cast<int>(mxGetM(matrix));
     const int N = static_cast<int>(mxGetN(matrix));
+    warnExtraInputs(nrhs, 1, kName, "B = sumToOne(A)");
+    if (nlhs >= 1 && mxGetNumberOfDimensions(matrix) == 2) {
+        // The value form of a matrix: A stays, and a new matrix takes a copy
+        // of a block of its columns at a time, scaled while the block is
+        // still in cache. Every column is scaled on its own, so the blocks
+        // give the bits of one call over the whole matrix.
+        plhs[0] = newResult(M, N);
+        double* result = mxGetPr(plhs[0]);
+        const double* source = mxGetPr(matrix);
+        const SimdPath path = bestSimdPath();
+        const int columnsPerBlock = scaledBlockColumns(M);
+        // An empty matrix may have no data to copy from.
+        for (int first = 0; M > 0 && first < N; first += columnsPerBlock) {
+            const int columns = N - first < columnsPerBlock ? N - first : columnsPerBlock;
+            const std::size_t at = static_cast<std::size_t>(first) * static_cast<std::size_t>(M);
+            std::memcpy(result + at, source + at,
+                        static_cast<std::size_t>(columns) * static_cast<std::size_t>(M) * sizeof(double));
+            scaleToUnitSumOnPath(path, result + at, M, columns);
+        }
+        return;
+    }
     double* data = nullptr;
     if (nlhs >= 1) {
-        // The value form: a copy, with A's dimensions, is scaled; A stays.
-        plhs[0] = mxDuplicateArray(matrix);
+        // The value form of an N-D array: a copy, with A's dimensions, is
+        // scaled; A stays.
+        plhs[0] = newResultCopy(matrix);
         data = mxGetPr(plhs[0]);
     } else {
         // In place: MEX updates write through the input's own data pointer,
@@ -297,7 +329,7 @@ static void scaleToUnitSumVector(double* data, int M, int N)
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "sumToOne.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

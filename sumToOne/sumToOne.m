@@ -1,37 +1,38 @@
-%SUMTOONE Divide every column of a matrix, in place, by its sum.
-%   sumToOne(A) replaces each element of A by the element divided by the
-%   sum of its column. Each column's sum is taken first, adding its
-%   elements in row order starting from 0, before any of them changes; each
+%SUMTOONE Divide every column of a matrix by its sum, in a copy or in place.
+%   B = sumToOne(A) returns A with each element divided by the sum of its
+%   column, with A's dimensions, and changes nothing else. Each column's sum
+%   is taken first, adding its elements in row order starting from 0; each
 %   element is then divided by it (a true division, rounded to double).
 %   Afterwards every column sums to one within double precision, not
-%   necessarily exactly.
+%   necessarily exactly. sumToOne takes no dimension: sumToOne(A, 2) warns
+%   (mapmex:sumToOne:extraInputs) and still scales the columns; for rows,
+%   take sumToOne(A.').'.
 %
 %   A column whose sum is zero, Inf or NaN is divided by it all the same:
 %   [1; -1] becomes [Inf; -Inf], a column of zeros or one holding a NaN
 %   becomes all NaN, and with an Inf in a column its finite elements become
 %   zeros and the Inf a NaN. In a single row every finite non-zero element
-%   becomes 1. An empty matrix is left as it is.
+%   becomes 1. An empty matrix is returned as it is.
 %
-%   Two forms give the same bits. B = sumToOne(A) returns the scaled copy,
-%   with A's dimensions, and changes nothing else: use it unless the
-%   in-place update is wanted. As a statement, sumToOne(A) returns nothing
-%   and changes A in place, writing into A's data: every variable that
-%   shares that data changes with it (B = A taken before the call; a column
-%   slice, col = M(:, 2), changes M), as do the caller's variable passed to
-%   a function, struct fields, cell contents and globals, and a constant
+%   As a statement, sumToOne(A) returns nothing and writes the same bits
+%   into A in place, into A's data: every variable that shares that data
+%   changes with it (B = A taken before the call; a column slice,
+%   col = M(:, 2), changes M), as do the caller's variable passed to a
+%   function, struct fields, cell contents and globals, and a constant
 %   written in the code (A = [2 6; 2 2]) whose data A still shares, which
-%   then holds the new values the next time that line runs: give A a
-%   matrix of its own when only A should change. In Octave a range (1:3)
-%   or a diagonal matrix (eye(3)) holds no data of its own: only a
-%   temporary copy changes. A refused call leaves A unchanged. A must be a
-%   real, full double array; an N-D array is scaled column by column, as
-%   A(:, :) would be. More than one output is an error.
-%
-%   Example:
+%   then holds the new values the next time that line runs: use it only
+%   where the in-place update is wanted, on a matrix of A's own:
 %      A = magic(2);       % [4 3; 1 2], a matrix of its own
 %      B = A;              % B shares A's data
-%      sumToOne(A);
-%      B                   % A and B both changed
+%      sumToOne(A);        % A and B both changed
+%   In Octave a range (1:3) or a diagonal matrix (eye(3)) holds no data of
+%   its own: only a temporary copy changes. A refused call leaves A
+%   unchanged. A must be a real, full double array; an N-D array is scaled
+%   column by column, as A(:, :) would be. More than one output is an
+%   error.
+%
+%   Example:
+%      B = sumToOne([4 3; 1 2])
 %      % B =
 %      %      0.8000    0.6000
 %      %      0.2000    0.4000
@@ -44,8 +45,8 @@ function varargout = sumToOne(varargin) %#ok<STOUT,INUSD>
 end
 
 %!demo
-%! % Every column of a count matrix becomes a distribution, in place.
-%! P = [2 0 1; 1 3 1; 1 1 2];
-%! sumToOne(P);
+%! % Every column of a count matrix becomes a distribution.
+%! counts = [2 0 1; 1 3 1; 1 1 2];
+%! P = sumToOne(counts);
 %! disp(P)
 %! disp(sum(P, 1))

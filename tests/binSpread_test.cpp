@@ -920,3 +920,74 @@ TEST(BinSpreadGateway, ValuesWithNoCountAreWrittenAlikeOnEveryPlatform)
     }
     expectWrittenRefusals(cases);
 }
+
+// ---- Calls that are accepted but rarely meant ------------------------------
+
+TEST(BinSpreadGateway, ShapesThatAreReadAsSomethingElseWarnOnceAndKeepTheirBits)
+{
+    struct Case {
+        const char* what;
+        std::size_t valueRows, valueCols;
+        std::size_t tableRows, tableCols;
+        std::vector<double> table;  // column-major
+        const char* reason;         // nullptr: no warning
+        const char* text;
+    };
+    // Rows (first column, count, bin): value k goes whole to bin k - 1.
+    const std::vector<double> ownBins = tableOf({{0, 1, 0}, {0, 1, 1}, {0, 1, 2}});
+    const Case cases[] = {
+        {"a row of values with a table of a row each", 1, 3, 3, 3, ownBins, "tableRowsNotValues",
+         "input 2 (spread table) has 3 rows, but input 1 (values) is a 1x3 row, read as 1 value (a value per row), "
+         "so the table is read as 1 row per column; pass the values as a column, values(:)"},
+        {"two values with a table of three rows", 2, 1, 3, 3, ownBins, "tableRowsNotValues",
+         "input 2 (spread table) has 3 rows, but input 1 (values) has 2, so the table is read as 2 rows per "
+         "column, not by its rows; pass a row per value, table(1:2, :)"},
+        {"three values with a table of two rows", 3, 1, 2, 5, std::vector<double>(10, 0.0), "tableRowsNotValues",
+         "input 2 (spread table) has 2 rows, but input 1 (values) has 3, so the table is read as 3 rows per "
+         "column, not by its rows; pass a table with a row per value"},
+        {"a row of values with a one-row table", 1, 3, 1, 3, {0, 1, 2}, "rowOfValues",
+         "input 1 (values) is a 1x3 row; values are read one per row, so only the first is read; pass them as a "
+         "column, values(:), with a table row for each"},
+        {"a row of values with a one-column table", 1, 2, 3, 1, {0, 1, 0}, "rowOfValues", "is a 1x2 row"},
+        {"a value per table row", 3, 1, 3, 3, ownBins, nullptr, ""},
+        {"a one-column table", 3, 1, 9, 1, ownBins, nullptr, ""},
+        {"one value, one row", 1, 1, 1, 3, {0, 1, 2}, nullptr, ""},
+        {"no values", 0, 1, 3, 3, ownBins, nullptr, ""},
+    };
+    for (SimdPath path : runnablePaths()) {
+        for (const Case& c : cases) {
+            const std::vector<double> values = randomValues(c.valueRows * c.valueCols, 81, 1.0, 9.0);
+            Arrays arrays;
+            const mxArray* tableArray = arrays.dbl(c.tableRows, c.tableCols, c.table);
+            setEnvironment("MAPMEX_SIMD", simdPathName(path));
+            Call call(mexFunction, 1, {arrays.dbl(c.valueRows, c.valueCols, values), tableArray, arrays.scalar(3)});
+            const std::string where = std::string(c.what) + ", " + simdPathName(path);
+            if (c.reason == nullptr) {
+                EXPECT_TRUE(warnedNothing(call.result)) << where;
+            } else {
+                EXPECT_TRUE(warnedOnce(call.result, std::string("mapmex:binSpread:") + c.reason, c.text)) << where;
+            }
+            if (!call.result.refused) {
+                // The values read are the first row count of them.
+                const std::vector<double> read(values.begin(),
+                                               values.begin() + static_cast<std::ptrdiff_t>(c.valueRows));
+                EXPECT_TRUE(sameBits(referenceSpread(read, c.table, 3), dataOf(call.output(0)))) << where;
+            }
+            EXPECT_TRUE(sameBits(c.table, dataOf(tableArray))) << where;
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}
+
+TEST(BinSpreadGateway, InputsPastTheThirdWarnOnce)
+{
+    const std::vector<double> table = tableOf({{0, 2, 0, 1}});
+    Arrays arrays;
+    Call call(mexFunction, 1, {arrays.scalar(4.0), arrays.dbl(1, 4, table), arrays.scalar(2), arrays.scalar(1),
+                               arrays.scalar(1)});
+    EXPECT_TRUE(warnedOnce(call.result, "mapmex:binSpread:extraInputs",
+                           "takes 3 inputs, as in totals = binSpread(values, table, B); inputs 4 to 5 were ignored"));
+    if (!call.result.refused) {
+        EXPECT_TRUE(sameBits(std::vector<double>{2.0, 2.0}, dataOf(call.output(0))));
+    }
+}

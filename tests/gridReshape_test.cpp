@@ -163,7 +163,8 @@ TEST(GridReshapeGateway, RefusesCallsOutsideTheContract)
         {"sparse size", {source, arrays.keep(standaloneCreateArray(1, 2, mxDOUBLE_CLASS, mxREAL, true, 2))},
          "notRealDouble"},
         {"size of one element", {source, arrays.scalar(6)}, "tooFewElements"},
-        {"empty size", {source, arrays.dbl(0, 0)}, "tooFewElements"},
+        {"empty size", {source, arrays.dbl(0, 0)}, "emptyParameter"},
+        {"empty size, zero by two", {source, arrays.dbl(0, 2)}, "emptyParameter"},
         {"M = -1", {source, size(-1, 3)}, "badSize"},
         {"N = -2.5", {source, size(2, -2.5)}, "badSize"},
         {"M NaN", {source, size(nan, 3)}, "badSize"},
@@ -295,4 +296,23 @@ TEST(GridReshapeGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
             EXPECT_EQ(p.message, standaloneCall(mexFunction, 1, inputs).message);
         }
     }
+}
+
+TEST(GridReshapeGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
+{
+    const std::vector<double> source = counting(12);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        Call plain(mexFunction, 1, {arrays.dbl(1, 12, source), arrays.dbl(1, 2, {3, 4})});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        Call call(mexFunction, 1, {arrays.dbl(1, 12, source), arrays.dbl(1, 2, {3, 4}), arrays.scalar(1)});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:gridReshape:extraInputs",
+                               "takes 2 inputs, as in G = gridReshape(source, [M, N]); input 3 was ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(source, dataOf(call.output(0)))) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }

@@ -486,10 +486,11 @@ TEST(PairLinksGateway, RefusalMessagesNameTheArgumentAndTheNeed)
          "still to be read"},
         {0,
          {v3, f9, arrays.keep(standaloneCreateArray(3, 3, mxINT32_CLASS)), rule},
-         "input 3 (target) must be a real full double array; got an int32 array"},
+         "input 3 (target) must be a real full double array; got an int32 array; convert it with double(A)"},
         {0,
          {v3, f9, arrays.keep(standaloneCreateArray(3, 3, mxUINT8_CLASS)), rule},
-         "input 3 (target) must be a real full double array; got a uint8 array"},
+         "input 3 (target) must be a real full double array; got a uint8 array; convert it with double(A), or "
+         "im2double(A) for values in [0, 1]"},
         {0, {v3, f9, f9, arrays.dbl(0, 1)}, "input 4 (rule code) is empty; its first element is needed"},
     };
     for (const auto& c : cases) {
@@ -780,4 +781,148 @@ TEST(FillPairLinksPaths, TargetsOnBothSidesOfTheStreamingSizeGiveThePlainBits)
             }
         }
     }
+}
+
+// ---- Calls that are accepted but rarely meant ------------------------------
+
+namespace {
+
+// The target after a plain in-place fill of `n` weights from the first n*n
+// factors into the first n*n elements of `w`, the rest kept.
+std::vector<double> referenceInto(std::vector<double> w, const std::vector<double>& v, int n,
+                                  const std::vector<double>& f, int rule)
+{
+    const std::vector<double> nodes(v.begin(), v.begin() + n);
+    const std::vector<double> factors(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(n) * n);
+    const std::vector<double> links = referenceLinks(nodes, factors, rule);
+    std::copy(links.begin(), links.end(), w.begin());
+    return w;
+}
+
+struct ShapeCase {
+    const char* what;
+    std::size_t valueRows, valueCols, factorRows, factorCols, targetRows, targetCols;
+    const char* reason;  // nullptr: no warning
+    const char* text;
+};
+
+}  // namespace
+
+TEST(PairLinksGateway, ShapesThatAreReadAsSomethingElseWarnOnceAndKeepTheirBits)
+{
+    const ShapeCase cases[] = {
+        {"a row of three values", 1, 3, 3, 3, 3, 3, "rowOfValues",
+         "input 1 (node values) is 1x3, a row; node values are read one per row, so n = 1 and one weight is "
+         "written; pass them as a column, values(:)"},
+        {"a row of values, a big target", 1, 5, 5, 5, 5, 5, "rowOfValues", "so n = 1"},
+        {"a 4x4 target for three values", 3, 1, 4, 4, 4, 4, "targetNotSquare",
+         "input 3 (target) is 4x4, but 3 node values give a 3-by-3 block of weights, written to its first 9 "
+         "elements in column order; pass a 3-by-3 target, or [] to W = pairLinks(values, factors, [], rule)"},
+        {"a column target", 3, 1, 3, 3, 9, 1, "targetNotSquare", "input 3 (target) is 9x1"},
+        {"a 4x4 factor matrix for three values", 3, 1, 4, 4, 3, 3, "factorsNotSquare",
+         "input 2 (factor matrix) is 4x4, but 3 node values read its first 9 elements as a 3-by-3 matrix in column "
+         "order; pass a 3-by-3 factor matrix"},
+        {"three values, 3x3 factors and target", 3, 1, 3, 3, 3, 3, nullptr, ""},
+        {"one value, 1x1 factors and target", 1, 1, 1, 1, 1, 1, nullptr, ""},
+        {"no values", 0, 1, 0, 0, 0, 0, nullptr, ""},
+        {"no values, any target", 0, 1, 2, 2, 2, 2, nullptr, ""},
+        {"values with extra columns", 2, 3, 2, 2, 2, 2, nullptr, ""},
+    };
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (const ShapeCase& c : cases) {
+            for (int rule = 1; rule <= 4; ++rule) {
+                for (int nlhs : {0, 1}) {
+                    Arrays arrays;
+                    const std::vector<double> v = randomValues(c.valueRows * c.valueCols, 71, 0.5, 3.0);
+                    const std::vector<double> f = randomValues(c.factorRows * c.factorCols, 72, -2.0, 2.0);
+                    const std::vector<double> w0 = randomValues(c.targetRows * c.targetCols, 73);
+                    const mxArray* values = arrays.dbl(c.valueRows, c.valueCols, v);
+                    mxArray* target = arrays.mutableDbl(c.targetRows, c.targetCols, w0);
+                    Call call(mexFunction, nlhs, {values, arrays.dbl(c.factorRows, c.factorCols, f), target,
+                                                  arrays.scalar(rule)});
+                    const std::string where = std::string(c.what) + ", rule " + std::to_string(rule) + ", nlhs " +
+                                              std::to_string(nlhs) + ", " + simdPathName(path);
+                    if (c.reason == nullptr) {
+                        EXPECT_TRUE(warnedNothing(call.result)) << where;
+                    } else {
+                        EXPECT_TRUE(warnedOnce(call.result, std::string("mapmex:pairLinks:") + c.reason, c.text))
+                            << where;
+                    }
+                    if (call.result.refused) {
+                        continue;
+                    }
+                    const std::vector<double> expected =
+                        referenceInto(w0, v, static_cast<int>(c.valueRows), f, rule);
+                    EXPECT_TRUE(sameBits(expected, dataOf(nlhs == 1 ? call.output(0) : target))) << where;
+                }
+            }
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}
+
+TEST(PairLinksGateway, InputsPastTheFourthWarnOnce)
+{
+    const std::vector<double> v = {1.0, 2.0};
+    const std::vector<double> f = {1.0, 2.0, 3.0, 4.0};
+    for (int extra = 1; extra <= 2; ++extra) {
+        Arrays arrays;
+        mxArray* target = arrays.mutableDbl(2, 2);
+        std::vector<const mxArray*> inputs = {arrays.dbl(2, 1, v), arrays.dbl(2, 2, f), target, arrays.scalar(1)};
+        for (int i = 0; i < extra; ++i) {
+            inputs.push_back(arrays.scalar(2));
+        }
+        GatewayResult result = standaloneCall(mexFunction, 0, inputs);
+        EXPECT_TRUE(warnedOnce(result, "mapmex:pairLinks:extraInputs",
+                               extra == 1 ? "takes 4 inputs, as in W = pairLinks(values, factors, target, rule); "
+                                            "input 5 was ignored"
+                                          : "takes 4 inputs, as in W = pairLinks(values, factors, target, rule); "
+                                            "inputs 5 to 6 were ignored"));
+        EXPECT_TRUE(sameBits(referenceLinks(v, f, 1), dataOf(target)));
+    }
+}
+
+TEST(PairLinksGateway, TheValueFormTakesAnEmptyTargetAsAFreshOne)
+{
+    const std::vector<double> v = {2.0, -1.0, 0.5, 4.0};
+    const std::vector<double> f = randomValues(16, 74, -2.0, 2.0);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (int rule = 1; rule <= 4; ++rule) {
+            for (const std::pair<std::size_t, std::size_t>& empty :
+                 {std::make_pair<std::size_t, std::size_t>(0, 0), std::make_pair<std::size_t, std::size_t>(0, 4)}) {
+                Arrays arrays;
+                const mxArray* values = arrays.dbl(4, 1, v);
+                const mxArray* factors = arrays.dbl(4, 4, f);
+                const mxArray* target = arrays.dbl(empty.first, empty.second);
+                Call call(mexFunction, 1, {values, factors, target, arrays.scalar(rule)});
+                EXPECT_TRUE(warnedNothing(call.result)) << "rule " << rule;
+                if (call.result.refused) {
+                    continue;
+                }
+                const mxArray* w = call.output(0);
+                EXPECT_EQ(4u, mxGetM(w));
+                EXPECT_EQ(4u, mxGetN(w));
+                // Entries the rule does not write are 0 (rules 1 to 4 write all).
+                EXPECT_TRUE(sameBits(referenceLinks(v, f, rule), dataOf(w))) << "rule " << rule;
+                EXPECT_TRUE(sameBits(v, dataOf(values)));
+                EXPECT_TRUE(sameBits(f, dataOf(factors)));
+                EXPECT_EQ(0u, mxGetNumberOfElements(target));
+            }
+        }
+        // A rule that writes nothing leaves the fresh target's zeros.
+        Arrays arrays;
+        Call none(mexFunction, 1, {arrays.dbl(4, 1, v), arrays.dbl(4, 4, f), arrays.dbl(0, 0), arrays.scalar(0)});
+        ASSERT_FALSE(none.result.refused);
+        EXPECT_TRUE(sameBits(std::vector<double>(16, 0.0), dataOf(none.output(0))));
+        // As a statement there is nothing to write to.
+        mxArray* target = arrays.mutableDbl(0, 0);
+        GatewayResult statement =
+            standaloneCall(mexFunction, 0, {arrays.dbl(4, 1, v), arrays.dbl(4, 4, f), target, arrays.scalar(1)});
+        EXPECT_TRUE(statement.refused);
+        EXPECT_EQ("mapmex:pairLinks:tooFewElements", statement.identifier);
+        EXPECT_EQ("input 3 (target) has 0 elements; 4 node values need 16", statement.message);
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }

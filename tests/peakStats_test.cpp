@@ -313,10 +313,10 @@ TEST(PeakStatsGateway, RefusalsShowTheShapeAndTheLoopOverPages)
         {4, {arrays.dbl(3, 3), threshold}, "returns at most 3 outputs (mean, count, sum); 4 were asked for"},
         {1,
          {arrays.keep(standaloneCreateArray(3, 3, mxUINT32_CLASS)), threshold},
-         "input 1 (map) must be a real full double array; got a uint32 array"},
+         "input 1 (map) must be a real full double array; got a uint32 array; convert it with double(A)"},
         {1,
          {arrays.keep(standaloneCreateArray(3, 3, mxDOUBLE_CLASS, mxREAL, true, 2)), threshold},
-         "input 1 (map) must be a real full double array; got a sparse double array"},
+         "input 1 (map) must be a real full double array; got a sparse double array; convert it with full(A)"},
     };
     for (const auto& c : cases) {
         GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
@@ -528,4 +528,29 @@ TEST(GetLocalMaximaPaths, EveryPathGivesThePlainResultOnBothSidesOfTheBandAndLis
             }
         }
     }
+}
+
+TEST(PeakStatsGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
+{
+    const int M = 11, N = 13;
+    const std::vector<double> a = randomValues(M * N, 93);
+    const Stats expected = referenceStats(a, M, N, 0.25);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        const mxArray* map = arrays.dbl(M, N, a);
+        Call plain(mexFunction, 3, {map, arrays.scalar(0.25)});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        // peakStats(A, 0.25, 8): a neighbourhood it does not take.
+        Call call(mexFunction, 3, {map, arrays.scalar(0.25), arrays.scalar(8)});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:peakStats:extraInputs",
+                               "takes 2 inputs, as in [mean, count, sum] = peakStats(A, t); input 3 was ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_EQ(bitsOf(expected.mean), bitsOf(mxGetPr(call.output(0))[0]));
+            EXPECT_EQ(static_cast<double>(expected.count), mxGetPr(call.output(1))[0]);
+            EXPECT_EQ(bitsOf(expected.sum), bitsOf(mxGetPr(call.output(2))[0]));
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }

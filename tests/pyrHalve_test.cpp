@@ -436,15 +436,21 @@ TEST(PyrHalveGateway, RefusalsShowTheShapeAndTheLoopOverPages)
          "pyrHalve(A(:, :, p)); end"},
         {0,
          {arrays.keep(standaloneCreateDoubleDims({20, 30, 4, 5}, {}, false))},
-         "input 1 (image) is 20x30x4x5; pass one page at a time: for p = 1:size(A, 3) * size(A, 4), B(:, :, p) = "
-         "pyrHalve(A(:, :, p)); end"},
+         "input 1 (image) is 20x30x4x5; pass one page at a time: for q = 1:size(A, 4), for p = 1:size(A, 3), "
+         "B(:, :, p, q) = pyrHalve(A(:, :, p, q)); end, end"},
+        {1,
+         {arrays.keep(standaloneCreateDoubleDims({20, 30, 2, 1, 3}, {}, false))},
+         "input 1 (image) is 20x30x2x1x3; pass one page at a time: for r = 1:size(A, 5), for q = 1:size(A, 4), "
+         "for p = 1:size(A, 3), B(:, :, p, q, r) = pyrHalve(A(:, :, p, q, r)); end, end, end"},
         {2, {arrays.dbl(12, 12)}, "returns at most 1 output (B); 2 were asked for"},
         {1,
          {arrays.keep(standaloneCreateArray(12, 12, mxINT16_CLASS))},
-         "input 1 (image) must be a real full double array; got an int16 array"},
+         "input 1 (image) must be a real full double array; got an int16 array; convert it with double(A), or "
+         "im2double(A) for values in [0, 1]"},
         {1,
          {arrays.keep(standaloneCreateArray(12, 12, mxDOUBLE_CLASS, mxCOMPLEX))},
-         "input 1 (image) must be a real full double array; got a complex double array"},
+         "input 1 (image) must be a real full double array; got a complex double array; pass real(A), or abs(A) for "
+         "magnitudes"},
     };
     for (const auto& c : cases) {
         GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
@@ -807,4 +813,26 @@ TEST(PyrHalvePaths, TheSweepsInteriorStepAddsInTheRuleOrder)
             }
         }
     }
+}
+
+TEST(PyrHalveGateway, InputsPastTheFirstWarnOnceAndKeepTheBits)
+{
+    const int M = 14, N = 12;
+    const std::vector<double> a = randomValues(M * N, 91);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(M, N, a);
+        Call plain(mexFunction, 1, {image});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        // pyrHalve(A, 'symmetric'): an option it does not have.
+        Call call(mexFunction, 1, {image, arrays.keep(standaloneCreateArray(1, 9, mxCHAR_CLASS))});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:pyrHalve:extraInputs",
+                               "takes 1 input, as in B = pyrHalve(A); input 2 was ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(referencePyramid(a, M, N), dataOf(call.output(0)))) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }

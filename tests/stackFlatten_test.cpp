@@ -533,3 +533,78 @@ TEST(StackFlattenGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
     }
     expectSizeEdges(cases);
 }
+
+// ---- Calls that are accepted but rarely meant ------------------------------
+
+TEST(StackFlattenGateway, AStackWhosePagesAreNotTheSlotsWarnsOnceAndKeepsItsBits)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> dims;
+        std::vector<std::pair<double, double>> rows;
+        const char* reason;  // nullptr: no warning
+        const char* text;
+    };
+    const Case cases[] = {
+        {"pyramid levels in pages twice their size", {16, 16, 3}, {{8, 8}, {4, 4}, {2, 2}}, "pagesNotSlots",
+         "input 1 (stack) has 16x16 pages, but its slots are shaped like map 1, 8-by-8, and are read one after "
+         "another from its elements, not page by page; to read page k as map k, pass stack(1:8, 1:8, :)"},
+        {"pages wider but shorter than the slots", {4, 40, 3}, {{8, 8}, {4, 4}}, "pagesNotSlots",
+         "input 1 (stack) has 4x40 pages, but its slots are shaped like map 1, 8-by-8, and are read one after "
+         "another from its elements, not page by page; to read page k as map k, pass a stack of 8-by-8 pages"},
+        {"pages of four dimensions", {9, 8, 2, 2}, {{8, 8}, {8, 4}}, "pagesNotSlots", "has 9x8 pages"},
+        {"fractional sizes whose truncation is not the page", {8, 8, 2}, {{7.9, 8}, {2, 2}}, "pagesNotSlots",
+         "shaped like map 1, 7-by-8"},
+        {"pages that are the slots", {8, 8, 3}, {{8, 8}, {4, 4}, {2, 2}}, nullptr, ""},
+        {"fractional sizes that truncate to the page", {8, 8, 2}, {{8.5, 8.9}, {2, 2}}, nullptr, ""},
+        {"pages of four dimensions that are the slots", {8, 8, 2, 2}, {{8, 8}, {8, 4}, {1, 1}}, nullptr, ""},
+        {"a 2-D stack", {64, 3}, {{8, 8}, {4, 4}, {2, 2}}, nullptr, ""},
+        {"a column stack", {192, 1}, {{8, 8}, {4, 4}, {2, 2}}, nullptr, ""},
+        {"one trailing page", {8, 8, 1}, {{8, 8}}, nullptr, ""},
+        {"empty slots", {4, 4, 2}, {{0, 8}, {0, 3}}, nullptr, ""},
+        {"more pages than slots", {8, 8, 4}, {{8, 8}, {4, 4}}, nullptr, ""},
+    };
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (const Case& c : cases) {
+            std::size_t count = 1;
+            for (std::size_t d : c.dims) {
+                count *= d;
+            }
+            const std::vector<double> stack = numberedStack(count);
+            const std::vector<double> table = tableOf(c.rows);
+            const int K = static_cast<int>(c.rows.size());
+            Arrays arrays;
+            const mxArray* stackArray = arrays.keep(standaloneCreateDoubleDims(c.dims, stack));
+            Call call(mexFunction, 1, {stackArray, arrays.dbl(c.rows.size(), 2, table)});
+            const std::string where = std::string(c.what) + ", " + simdPathName(path);
+            if (c.reason == nullptr) {
+                EXPECT_TRUE(warnedNothing(call.result)) << where;
+            } else {
+                EXPECT_TRUE(warnedOnce(call.result, std::string("mapmex:stackFlatten:") + c.reason, c.text)) << where;
+            }
+            if (!call.result.refused) {
+                EXPECT_TRUE(sameBits(referenceFlatten(stack, table, K), dataOf(call.output(0)))) << where;
+            }
+            EXPECT_TRUE(sameBits(stack, dataOf(stackArray))) << where;
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+}
+
+TEST(StackFlattenGateway, InputsPastTheSecondWarnOnce)
+{
+    const std::vector<double> stack = numberedStack(12);
+    const std::vector<double> table = tableOf({{2, 3}, {1, 2}});
+    for (std::size_t rows : {2u, 0u}) {  // with no table rows, nothing is read
+        Arrays arrays;
+        Call call(mexFunction, 1, {arrays.dbl(12, 1, stack), arrays.dbl(rows, 2, rows == 0 ? std::vector<double>{} : table),
+                                   arrays.scalar(3)});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:stackFlatten:extraInputs",
+                               "takes 2 inputs, as in v = stackFlatten(stack, sizes); input 3 was ignored"));
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(rows == 0 ? std::vector<double>{} : referenceFlatten(stack, table, 2),
+                                 dataOf(call.output(0))));
+        }
+    }
+}

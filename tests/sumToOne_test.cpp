@@ -208,7 +208,7 @@ TEST(SumToOneGateway, RefusesCallsOutsideTheContractBeforeWritingAnything)
     GatewayResult result = standaloneCall(mexFunction, 2, {matrix});
     EXPECT_EQ("returns at most 1 output (B, a scaled copy of A); 2 were asked for", result.message);
     result = standaloneCall(mexFunction, 0, {of(mxINT8_CLASS)});
-    EXPECT_EQ("input 1 (matrix) must be a real full double array; got an int8 array", result.message);
+    EXPECT_EQ("input 1 (matrix) must be a real full double array; got an int8 array; convert it with double(A)", result.message);
 }
 
 TEST(SumToOneGateway, RefusesARowCountBeyondThirtyTwoBitsWithNoColumns)
@@ -375,4 +375,30 @@ TEST(ScaleToUnitSumPaths, EveryPathSumsInRowOrderAndDivides)
                 << simdPathName(path) << " column " << c;
         }
     }
+}
+
+TEST(SumToOneGateway, InputsPastTheFirstWarnOnceAndKeepTheBits)
+{
+    const int M = 5, N = 6;
+    const std::vector<double> a = randomValues(M * N, 94, 0.0, 4.0);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (int nlhs : {0, 1}) {
+            Arrays arrays;
+            mxArray* matrix = arrays.mutableDbl(M, N, a);
+            // sumToOne(A, 2): a dimension, which it does not take.
+            Call call(mexFunction, nlhs, {matrix, arrays.scalar(2)});
+            EXPECT_TRUE(warnedOnce(call.result, "mapmex:sumToOne:extraInputs",
+                                   "takes 1 input, as in B = sumToOne(A); input 2 was ignored"))
+                << simdPathName(path);
+            if (!call.result.refused) {
+                EXPECT_TRUE(sameBits(referenceScaled(a, M, N), dataOf(nlhs == 1 ? call.output(0) : matrix)))
+                    << simdPathName(path);
+            }
+            mxArray* again = arrays.mutableDbl(M, N, a);
+            Call plain(mexFunction, nlhs, {again});
+            EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }

@@ -192,6 +192,49 @@ inline ::testing::AssertionResult refusedWith(Gateway gateway, int nlhs, const s
     return ::testing::AssertionSuccess();
 }
 
+// Passes when the call went on and raised exactly one warning, with this
+// identifier and a one-line message holding `text`.
+inline ::testing::AssertionResult warnedOnce(const GatewayResult& result, const std::string& identifier,
+                                             const std::string& text = "")
+{
+    if (result.refused) {
+        return ::testing::AssertionFailure() << "refused with " << result.identifier << " (\"" << result.message
+                                             << "\"), expected the warning " << identifier;
+    }
+    if (result.warnings.size() != 1) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << result.warnings.size() << " warnings, expected one, " << identifier << ":";
+        for (const HostWarning& warning : result.warnings) {
+            failure << " " << warning.identifier << " (\"" << warning.message << "\")";
+        }
+        return failure;
+    }
+    const HostWarning& warning = result.warnings[0];
+    if (warning.identifier != identifier) {
+        return ::testing::AssertionFailure() << "warned " << warning.identifier << " (\"" << warning.message
+                                             << "\"), expected " << identifier;
+    }
+    if (warning.message.find(text) == std::string::npos || warning.message.find('\n') != std::string::npos) {
+        return ::testing::AssertionFailure() << "the message \"" << warning.message << "\" is not one line holding \""
+                                             << text << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Passes when the call went on and raised no warning.
+inline ::testing::AssertionResult warnedNothing(const GatewayResult& result)
+{
+    if (result.refused) {
+        return ::testing::AssertionFailure() << "refused with " << result.identifier << " (\"" << result.message
+                                             << "\")";
+    }
+    if (!result.warnings.empty()) {
+        return ::testing::AssertionFailure() << "warned " << result.warnings[0].identifier << " (\""
+                                             << result.warnings[0].message << "\")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A call outside a gateway's contract: what it is, its inputs, and the last
 // part of the identifier it must be refused with.
 struct Refusal {

@@ -36,9 +36,10 @@ enum CompareOp { kEq, kLt, kLe, kIsNaN, kLeBothWays };
 
 }  // namespace
 
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "vector_layer_test.cpp"
+#define MAPMEX_VEC_SELF "vector_layer_test.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace {
@@ -1084,7 +1085,7 @@ static int lanesOp() { return Lanes; }
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "vector_layer_test.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

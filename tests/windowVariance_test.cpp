@@ -233,12 +233,46 @@ TEST(WindowVarianceGateway, ExtremeWidthsOnASevenByFiveImage)
     // are at the edge of the 32-bit range: every window is the whole image.
     EXPECT_TRUE(sameBits(whole, runGateway(a, M, N, 2147483647.0)));
     EXPECT_TRUE(sameBits(whole, runGateway(a, M, N, 2147483646.5)));
-    // These truncate to the most negative integer: an empty window everywhere.
-    for (double w : {-2147483648.0, kNaN, 1e300, -1e300, kInf, -kInf, 2147483648.0, -2147483649.0}) {
+    // The most negative integer, as every width of -2 and below: an empty
+    // window everywhere.
+    for (double w : {-2147483648.0, -2147483648.9, -3.0, -2.0}) {
         EXPECT_TRUE(sameBits(zeros, runGateway(a, M, N, w))) << "w " << w;
     }
     a[10] = kNaN;  // an all-zero map ignores even NaN
-    EXPECT_TRUE(sameBits(zeros, runGateway(a, M, N, kNaN)));
+    EXPECT_TRUE(sameBits(zeros, runGateway(a, M, N, -2.0)));
+}
+
+TEST(WindowVarianceGateway, RefusesWidthsWithNoThirtyTwoBitValue)
+{
+    // These would truncate to the most negative integer and give an all-zero
+    // map that looks like a flat image.
+    struct Case {
+        double width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kNaN, "NaN"},          {kInf, "Inf"},           {-kInf, "-Inf"},
+        {1e300, "1e+300"},      {-1e300, "-1e+300"},     {2147483648.0, "2147483648"},
+        {-2147483649.0, "-2147483649"}, {4e9, "4000000000"},
+    };
+    const std::vector<double> a = randomValues(35, 76);
+    for (const Case& c : cases) {
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(7, 5, a);
+        const mxArray* width = arrays.scalar(c.width);
+        for (int nlhs : {0, 1}) {
+            const GatewayResult result = standaloneCall(mexFunction, nlhs, {image, width});
+            EXPECT_TRUE(result.refused) << c.shown;
+            EXPECT_EQ("mapmex:windowVariance:badSize", result.identifier) << c.shown;
+            EXPECT_EQ(std::string("input 2 (width) is ") + c.shown +
+                          "; a width must be finite and truncate to a 32-bit integer (-2147483648 to 2147483647)",
+                      result.message);
+            EXPECT_EQ(0u, result.arraysLeftOnRefusal);
+            EXPECT_TRUE(result.warnings.empty());
+        }
+        EXPECT_TRUE(sameBits(a, dataOf(image)));
+        EXPECT_EQ(bitsOf(c.width), bitsOf(mxGetPr(width)[0]));
+    }
 }
 
 TEST(WindowVarianceGateway, OnlyTheFirstWidthElementAndTheFirstTwoInputsCount)
@@ -322,10 +356,10 @@ TEST(WindowVarianceGateway, RefusalsShowTheShapeAndTheLoopOverPages)
         {2, {arrays.dbl(3, 3), width}, "returns at most 1 output (V); 2 were asked for"},
         {1,
          {arrays.dbl(3, 3), arrays.keep(standaloneCreateArray(1, 1, mxINT64_CLASS))},
-         "input 2 (width) must be a real full double array; got an int64 array"},
+         "input 2 (width) must be a real full double array; got an int64 array; convert it with double(A)"},
         {1,
          {arrays.dbl(3, 3), arrays.keep(standaloneCreateArray(1, 1, mxLOGICAL_CLASS))},
-         "input 2 (width) must be a real full double array; got a logical array"},
+         "input 2 (width) must be a real full double array; got a logical array; convert it with double(A)"},
     };
     for (const auto& c : cases) {
         GatewayResult result = standaloneCall(mexFunction, c.nlhs, c.inputs);
@@ -640,4 +674,25 @@ TEST(WindowVarianceGateway, EmptyImagesWithASideEitherSideOfTwoToTheThirtyOne)
         EXPECT_TRUE(refusedWith(mexFunction, 1, inputs, "mapmex:windowVariance:tooLarge")) << r.message;
         EXPECT_EQ(r.message, standaloneCall(mexFunction, 1, inputs).message);
     }
+}
+
+TEST(WindowVarianceGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
+{
+    const int M = 9, N = 7;
+    const std::vector<double> a = randomValues(M * N, 92);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(M, N, a);
+        Call plain(mexFunction, 1, {image, arrays.scalar(3)});
+        EXPECT_TRUE(warnedNothing(plain.result)) << simdPathName(path);
+        Call call(mexFunction, 1, {image, arrays.scalar(3), arrays.scalar(1), arrays.scalar(2)});
+        EXPECT_TRUE(warnedOnce(call.result, "mapmex:windowVariance:extraInputs",
+                               "takes 2 inputs, as in V = windowVariance(A, w); inputs 3 to 4 were ignored"))
+            << simdPathName(path);
+        if (!call.result.refused) {
+            EXPECT_TRUE(sameBits(referenceVariance(a, M, N, 1), dataOf(call.output(0)))) << simdPathName(path);
+        }
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
 }

@@ -119,7 +119,7 @@ printf '#include "mex.h"\n' >"$logs/header.c"
 start header-c gcc -std=c99 -pedantic -Wall -Wextra -Wconversion -Werror -I "$here" -fsyntax-only "$logs/header.c"
 
 # Windows stand-ins and host, meanwhile.
-win_flags=("${strict[@]}" -I "$here" "${win_asm[@]}")
+win_flags=("${strict[@]}" -I "$here" -I "$root/common" "${win_asm[@]}")
 start libmx-dll "$mingw" "${win_flags[@]}" -shared "$here/stub_libmx.cpp" -o "$win/libmx.dll" \
   -Wl,--out-implib,"$win/libmx.dll.a" "${win_link[@]}"
 start libmex-dll "$mingw" "${win_flags[@]}" -shared "$here/stub_libmex.cpp" -o "$win/libmex.dll" \
@@ -176,7 +176,7 @@ for m in "${modules[@]}"; do
 done
 
 # ---- 3. Under wine -----------------------------------------------------------
-step "3. help_host.exe under wine: each help example bit for bit on MAPMEX_SIMD=plain, avx2, avx512, one refusal per module"
+step "3. help_host.exe under wine: each help example bit for bit on every MAPMEX_SIMD path of the build (kCompiledPaths), one refusal per module"
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_ok=1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -226,7 +226,7 @@ fi
 
 # ---- 4. Linux MEX files --------------------------------------------------------
 step "4. <fn>.mexa64 linked with the MEX version script, run natively with stand-in libmx.so, libmex.so"
-lin_flags=("${strict[@]}" -I "$here")
+lin_flags=("${strict[@]}" -I "$here" -I "$root/common")
 start libmx-so g++ "${lin_flags[@]}" -fPIC -shared "$here/stub_libmx.cpp" -o "$lin/libmx.so"
 start libmex-so g++ "${lin_flags[@]}" -fPIC -shared "$here/stub_libmex.cpp" -o "$lin/libmex.so"
 for m in "${modules[@]}"; do

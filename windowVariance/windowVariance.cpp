@@ -131,9 +131,10 @@ static inline int nextBlock(int r, int lanes, int M)
 
 // The fast paths: the vector section at the end of this file, compiled once
 // per vector target of this build.
-#if defined(MAPMEX_VEC_FIRST_TARGET)
-#define MAPMEX_VEC_TARGET MAPMEX_VEC_FIRST_TARGET
-#include "windowVariance.cpp"
+#define MAPMEX_VEC_SELF "windowVariance.cpp"
+#include "vec_passes_begin.h"
+#if defined(MAPMEX_VEC_TARGET)
+#include MAPMEX_VEC_SELF
 #endif
 
 namespace mapmex {
@@ -168,7 +169,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     static const char kName[] = "windowVariance";
     if (!checkOutputCount(nlhs, 1, kName, "V") || !checkInputCount(nrhs, 2, kName, "V = windowVariance(A, w)") ||
         !checkRealDouble(prhs[0], 1, "image", kName) ||
-        !checkMatrix(prhs[0], 1, "image", kName, "V(:, :, p) = windowVariance(A(:, :, p), w)") ||
+        !checkMatrix(prhs[0], 1, "image", kName, "V(:, :, @) = windowVariance(A(:, :, @), w)") ||
         !checkScalarParameter(prhs[1], 2, "width", kName)) {
         return;
     }
@@ -180,11 +181,22 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int M = static_cast<int>(mxGetM(image));
 
     // The fraction is dropped first, then the integer is halved toward zero:
-    // widths 4 and 5 both give h = 2. A NaN width, or one beyond the 32-bit
-    // range, truncates to the most negative integer and so gives an all-zero map.
-    const int h = truncToInt32(mxGetPr(prhs[1])[0]) / 2;
+    // widths 4 and 5 both give h = 2. A width that does not truncate to a
+    // 32-bit integer (NaN, infinite, or beyond the range) is refused: it would
+    // read as the most negative integer and give an all-zero map, which looks
+    // like a flat image. Finite widths of -2 and below keep that map.
+    const double width = mxGetPr(prhs[1])[0];
+    if (!(width > -2147483649.0 && width < 2147483648.0)) {
+        refuseCall(kName, "badSize",
+                   "input 2 (width) is %s; a width must be finite and truncate to a 32-bit integer (-2147483648 to "
+                   "2147483647)",
+                   numberText(width, width > -1e15 && width < 1e15).text);
+        return;
+    }
+    const int h = truncToInt32(width) / 2;
+    warnExtraInputs(nrhs, 2, kName, "V = windowVariance(A, w)");
 
-    plhs[0] = mxCreateDoubleMatrix_700(M, N, mxREAL);
+    plhs[0] = newResult(M, N);
     localVariance(input, mxGetPr(plhs[0]), M, N, h);
 }
 
@@ -220,22 +232,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
 #define MAPMEX_VARIANCE_INLINE inline __attribute__((always_inline))
 
-#if MAPMEX_VEC_TARGET == 1
-static_assert(Lanes == kVarianceLanesAvx2, "the AVX2 row block");
-constexpr int kSingleVectors = kVarianceSinglesAvx2;
-constexpr int kBlockColumns = kVarianceColumnsAvx2;
-#elif MAPMEX_VEC_TARGET == 2
-static_assert(Lanes == kVarianceLanesAvx512, "the AVX-512 row block");
-constexpr int kSingleVectors = kVarianceSinglesAvx512;
-constexpr int kBlockColumns = kVarianceColumnsAvx512;
-#else
-static_assert(Lanes == kVarianceLanesNeon, "the NEON row block");
-constexpr int kSingleVectors = kVarianceSinglesNeon;
-constexpr int kBlockColumns = kVarianceColumnsNeon;
-#endif
+// The row block of this target's vector width (windowVariance_kernels.h).
+static_assert(Lanes == kVarianceLanesAvx2 || Lanes == kVarianceLanesAvx512 || Lanes == kVarianceLanesNeon,
+              "a row block for this vector width in windowVariance_kernels.h");
+constexpr int kSingleVectors = Lanes == kVarianceLanesAvx2     ? kVarianceSinglesAvx2
+                               : Lanes == kVarianceLanesAvx512 ? kVarianceSinglesAvx512
+                                                               : kVarianceSinglesNeon;
+constexpr int kBlockColumns = Lanes == kVarianceLanesAvx2     ? kVarianceColumnsAvx2
+                              : Lanes == kVarianceLanesAvx512 ? kVarianceColumnsAvx512
+                                                              : kVarianceColumnsNeon;
 constexpr int kGroupVectors = kVarianceGroupVectors;
 
-#if MAPMEX_VEC_TARGET == 2
+#if MAPMEX_VEC_TARGET_IS(Avx512)
 // AVX-512 only (the one target compiled with the multiply-add unit): some of
 // the sums are formed as v * 1.0 + s there instead of on the adder. The
 // product is exact and the sum is rounded once, so the result has the bits of
@@ -497,7 +505,7 @@ static void localVarianceVector(const double* input, double* output, int M, int 
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)
-#include "windowVariance.cpp"
+#include MAPMEX_VEC_SELF
 #endif
 
 #endif  // MAPMEX_VEC_TARGET

@@ -8,14 +8,20 @@
 %   Each window is summed column by column, each column top to bottom, into
 %   S1 (the values), S2 (their squares) and K (how many there are); then
 %   m = S1/K, p = (K*m)*m and V = (S2 - p)/K, in that order. The variance
-%   is not clamped, so rounding can leave a tiny negative value.
+%   is not clamped, so rounding can leave tiny negative values where the
+%   window is flat or nearly so (-1.97e-16 on a constant 0.7 image,
+%   -4.9e-16 on a photograph at w = 3): take max(V, 0) before sqrt, as in
+%      S = sqrt(max(windowVariance(A, w), 0));   % local standard deviation
 %
 %   At the borders the window is clipped to the image: positions outside it
 %   are skipped, with no padding, so border elements use fewer values.
-%   Widths 4 and 5 give the same 5-by-5 window; -2 < w < 2 gives h = 0, so
-%   every element whose square is finite gives 0 (others give NaN). w <= -2,
-%   a NaN width or one beyond the 32-bit range gives an all-zero map. A NaN
-%   in a window makes that element NaN.
+%   An even width w gives the window of side w + 1: w = 2 gives the 3-by-3
+%   window, as w = 3 does, and widths 4 and 5 the same 5-by-5 window.
+%   -2 < w < 2 gives h = 0, so every element whose square is finite gives 0
+%   (others give NaN); w <= -2 gives an all-zero map. A width that is NaN,
+%   infinite or beyond the 32-bit range is refused
+%   (mapmex:windowVariance:badSize). A NaN in a window makes that element
+%   NaN.
 %
 %   Every window is summed afresh from A, (2h+1)^2 values for an element
 %   away from the borders, so the time grows with the square of the width:

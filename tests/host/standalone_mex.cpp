@@ -441,6 +441,32 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
     throw Refusal{identifier, message};
 }
 
+static std::vector<HostWarning>& warningList()
+{
+    static std::vector<HostWarning> warnings;
+    return warnings;
+}
+
+void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...)
+{
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    warningList().push_back(HostWarning{identifier, message});
+}
+
+const std::vector<HostWarning>& standaloneWarnings()
+{
+    return warningList();
+}
+
+void standaloneClearWarnings()
+{
+    warningList().clear();
+}
+
 const std::vector<LedgerEntry>& standaloneLedger()
 {
     return ledger();
@@ -486,6 +512,7 @@ GatewayResult standaloneCall(Gateway gateway, int nlhs, const std::vector<const 
     prhs.push_back(nullptr);  // a gateway reading one input too many meets a null
 
     const std::set<mxArray*> arraysBefore = liveArrays();
+    const std::size_t warningsBefore = warningList().size();
     const std::map<const void*, std::size_t> blocksBefore = liveBlocks();
 
     GatewayResult result;
@@ -502,6 +529,7 @@ GatewayResult standaloneCall(Gateway gateway, int nlhs, const std::vector<const 
             result.slotOverrun = true;
         }
     }
+    result.warnings.assign(warningList().begin() + static_cast<std::ptrdiff_t>(warningsBefore), warningList().end());
     result.blocksLeft = liveBlocks().size() - blocksBefore.size();
     result.guardsIntact = standaloneGuardsIntact();
     if (result.refused) {

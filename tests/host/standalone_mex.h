@@ -65,6 +65,8 @@ mxArray* mxDuplicateArray(const mxArray* array);
 void* mxMalloc(std::size_t bytes);
 void mxFree(void* block);
 [[noreturn]] void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
+// Records the identifier and message (see standaloneWarnings) and returns.
+void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...);
 
 // ---- For tests, benchmarks and fuzzers -------------------------------------
 
@@ -109,6 +111,15 @@ bool standaloneGuardsIntact();
 // standalone host raises it for any request over 1 GiB.
 static constexpr char kHostOutOfMemory[] = "standalone:outOfMemory";
 
+struct HostWarning {
+    std::string identifier;
+    std::string message;
+};
+
+// Every warning raised since the last clear, in order.
+const std::vector<HostWarning>& standaloneWarnings();
+void standaloneClearWarnings();
+
 typedef void (*Gateway)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 struct GatewayResult {
@@ -121,6 +132,7 @@ struct GatewayResult {
                                           // them after a refusal, as a real host does)
     bool slotOverrun = false;          // the gateway wrote past the slots it was given
     bool guardsIntact = true;          // no write outside any buffer
+    std::vector<HostWarning> warnings;  // raised during the call, in order
 };
 
 // Calls the gateway as a host would: max(nlhs, 1) output slots, the inputs in

@@ -14,6 +14,7 @@
 // lines at run time. Ends with "N passed, N failed"; exit status 1 on any
 // failure.
 #include "mex.h"
+#include "simd.h"
 #include "stub_host.h"
 
 #include <cmath>
@@ -288,34 +289,36 @@ Outcome runPeakStats(Gateway gateway)
     return Outcome{rows, ""};
 }
 
-// W = zeros(2); B = W;  pairLinks([1; 3], [1 2; 3 4], W, 2);  B
-// B and W are one array here, as two MATLAB variables that share data.
+// W = pairLinks([1; 3], [1 2; 3 4], [], 2)
 Outcome runPairLinks(Gateway gateway)
 {
-    mxArray* w = filled(2, 2, 0.0);
-    const CallResult call =
-        callGateway(gateway, 0, {literal(2, 1, {1, 3}), literal(2, 2, {1, 2, 3, 4}), w, literal(1, 1, {2})});
+    const CallResult call = callGateway(
+        gateway, 1, {literal(2, 1, {1, 3}), literal(2, 2, {1, 2, 3, 4}), literal(0, 0, {}), literal(1, 1, {2})});
     if (!callProblem(call).empty()) {
         return fail(callProblem(call));
     }
-    if (call.outputs[0] != nullptr) {
-        return fail("returned an output from a statement call");
+    if (call.outputs[0] == nullptr) {
+        return fail("no output");
     }
-    return Outcome{displayed(w), ""};
+    return Outcome{displayed(call.outputs[0]), ""};
 }
 
-// A = magic(2); B = A;  sumToOne(A);  B
+// B = sumToOne([4 3; 1 2])
 Outcome runSumToOne(Gateway gateway)
 {
     mxArray* a = literal(2, 2, {4, 3, 1, 2});
-    const CallResult call = callGateway(gateway, 0, {a});
+    const CallResult call = callGateway(gateway, 1, {a});
     if (!callProblem(call).empty()) {
         return fail(callProblem(call));
     }
-    if (call.outputs[0] != nullptr) {
-        return fail("returned an output from a statement call");
+    if (call.outputs[0] == nullptr) {
+        return fail("no output");
     }
-    return Outcome{displayed(a), ""};
+    const double* data = mxGetPr(a);
+    if (data[0] != 4 || data[1] != 1 || data[2] != 3 || data[3] != 2) {
+        return fail("the value form changed its input");
+    }
+    return Outcome{displayed(call.outputs[0]), ""};
 }
 
 // stack = reshape(1:12, 3, 2, 2);  v = stackFlatten(stack, [3 2; 2 2])'
@@ -384,14 +387,8 @@ const std::vector<Example>& examples()
          runPyrHalve},
         {"windowVariance", 1, {"V = windowVariance([1 2 3; 4 5 6; 7 8 9], 3);", "V * 12"}, runWindowVariance},
         {"peakStats", 3, {"A = ones(3); A(2, 2) = 5;", "[m, n, s] = peakStats(A, 2)"}, runPeakStats},
-        {"pairLinks", 0,
-         {"W = zeros(2); B = W;                % B shares W's data", "pairLinks([1; 3], [1 2; 3 4], W, 2);",
-          "B                                   % W and B both hold the weights"},
-         runPairLinks},
-        {"sumToOne", 0,
-         {"A = magic(2);       % [4 3; 1 2], a matrix of its own", "B = A;              % B shares A's data",
-          "sumToOne(A);", "B                   % A and B both changed"},
-         runSumToOne},
+        {"pairLinks", 1, {"W = pairLinks([1; 3], [1 2; 3 4], [], 2)"}, runPairLinks},
+        {"sumToOne", 1, {"B = sumToOne([4 3; 1 2])"}, runSumToOne},
         {"stackFlatten", 1,
          {"stack = reshape(1:12, 3, 2, 2);   % two 3-by-2 slots", "v = stackFlatten(stack, [3 2; 2 2])'"},
          runStackFlatten},
@@ -530,7 +527,6 @@ bool sameBits(const Rows& a, const Rows& b)
 
 // ---- The checks --------------------------------------------------------------------
 
-const char* const kPaths[] = {"plain", "avx2", "avx512"};
 
 void checkModule(const Example& example, const std::string& moduleDir, const std::string& root)
 {
@@ -553,7 +549,10 @@ void checkModule(const Example& example, const std::string& moduleDir, const std
         return;
     }
 
-    for (const char* simdPath : kPaths) {
+    // Every path the modules are built with (the same simd.h, the same
+    // compiler): a new target needs no edit here.
+    for (mapmex::SimdPath compiled : mapmex::kCompiledPaths) {
+        const char* simdPath = mapmex::simdPathName(compiled);
         const std::string what = name + ": help example, bit for bit, MAPMEX_SIMD=" + simdPath;
         if (!problem.empty()) {
             report(false, what, "no usable help example");

@@ -1,7 +1,7 @@
 /* mex.h for the mapmex MATLAB build check.
  *
  * NOT MATLAB's own header. Written from MathWorks' reference pages of the
- * MEX API (mexFunction, mexErrMsgIdAndTxt) for a compile and link check of
+ * MEX API (mexFunction, mexErrMsgIdAndTxt, mexWarnMsgIdAndTxt) for a compile and link check of
  * the gateways where no MATLAB is installed; see matrix.h.
  */
 #ifndef MAPMEX_CHECK_MEX_H
@@ -24,5 +24,9 @@ MAPMEX_CHECK_EXTERN_C MAPMEX_CHECK_EXPORT void mexFunction(int nlhs, mxArray* pl
 /* Raises an error with an identifier; printf-style message. Control goes
  * back to MATLAB and does not return to the caller. */
 MAPMEX_CHECK_LIBMEX_API void mexErrMsgIdAndTxt(const char* errorid, const char* errormsg, ...);
+
+/* Issues a warning with an identifier; printf-style message. Control
+ * returns to the caller. */
+MAPMEX_CHECK_LIBMEX_API void mexWarnMsgIdAndTxt(const char* warningid, const char* warningmsg, ...);
 
 #endif

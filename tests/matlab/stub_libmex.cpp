@@ -19,3 +19,14 @@ MAPMEX_CHECK_EXTERN_C void mexErrMsgIdAndTxt(const char* errorid, const char* er
     va_end(args);
     throw error;
 }
+
+// Prints the warning, as MATLAB shows one, and returns.
+MAPMEX_CHECK_EXTERN_C void mexWarnMsgIdAndTxt(const char* warningid, const char* warningmsg, ...)
+{
+    char message[1024];
+    va_list args;
+    va_start(args, warningmsg);
+    std::vsnprintf(message, sizeof message, warningmsg, args);
+    va_end(args);
+    std::fprintf(stderr, "Warning: %s [%s]\n", message, warningid);
+}

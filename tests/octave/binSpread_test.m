@@ -40,7 +40,7 @@
 
 %!test  # help shows the H1 line and the example
 %! text = evalc('help binSpread');
-%! assert(! isempty(strfind(text, 'Share each value equally among listed bins')));
+%! assert(! isempty(strfind(text, 'Histogram of values, each shared equally among its listed bins')));
 %! assert(! isempty(strfind(text, 'binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5)')));
 
 %!test  # refusals name the value and its place, counted from 1
@@ -135,3 +135,26 @@
 %!   assert_refused(@() binSpread(1, [0 1 x], 5), 'mapmex:binSpread:outOfRange', ['input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds ' text '; bins are offsets from 0 to 4']);
 %!   assert_refused(@() binSpread(1, [0 1 x], 0), 'mapmex:binSpread:outOfRange', ['input 2 (spread table) entry (1, 3), counted from 1, is bin 1 of value 1 and holds ' text '; input 3 asks for no bins, so no bin exists']);
 %! end
+
+%!test  # a table of rows that are not the values: warned, read as defined
+%! table = [0 1 0; 0 1 1; 0 1 2];   # value k to bin k - 1
+%! r = assert_warns(@() binSpread([1 2 3], table, 3), 1, 'mapmex:binSpread:tableRowsNotValues', 'input 2 (spread table) has 3 rows, but input 1 (values) is a 1x3 row, read as 1 value (a value per row), so the table is read as 1 row per column; pass the values as a column, values(:)');
+%! assert_same_bits(r{1}, [0; 0; 0]);   # K = 1: the count read is table(2) = 0
+%! vals = [1; 2; 3];
+%! r = assert_warns(@() binSpread(vals(1:2), table, 3), 1, 'mapmex:binSpread:tableRowsNotValues', 'input 2 (spread table) has 3 rows, but input 1 (values) has 2, so the table is read as 2 rows per column, not by its rows; pass a row per value, table(1:2, :)');
+%! assert_same_bits(r{1}, [0; 2; 0]);   # K = 2: value 2 reads count table(4) = 1, bin table(6) = 1
+%! meant = assert_no_warning(@() binSpread(vals, table, 3), 1);
+%! assert_same_bits(meant{1}, [1; 2; 3]);
+%! assert_no_warning(@() binSpread(vals(1:2), table(1:2, :), 3), 1);
+%! assert_no_warning(@() binSpread(vals, table(:), 3), 1);   # one column: read with a stride of 3
+
+%!test  # a row of values: only the first is read
+%! r = assert_warns(@() binSpread([4 5], [0 1 2], 3), 1, 'mapmex:binSpread:rowOfValues', 'input 1 (values) is a 1x2 row; values are read one per row, so only the first is read; pass them as a column, values(:), with a table row for each');
+%! assert_same_bits(r{1}, [0; 0; 4]);
+
+%!test  # inputs past the third
+%! r = assert_warns(@() binSpread(4, [0 2 0 1], 2, 'normalize'), 1, 'mapmex:binSpread:extraInputs', 'takes 3 inputs, as in totals = binSpread(values, table, B); input 4 was ignored');
+%! assert_same_bits(r{1}, [2; 2]);
+
+%!test  # lookfor histogram finds binSpread
+%! assert(! isempty(strfind(lower(strsplit(get_help_text('binSpread'), "\n"){1}), 'histogram')));

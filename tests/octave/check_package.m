@@ -120,6 +120,17 @@ for name = [names, {'mapmexBatch'}]
   [passed, failed] = tally(passed, failed, count > 0 && n == count, ...
                            sprintf('test %s: %d of %d passed', name{1}, n, count), {'ok', 'FAILED'});
 end
+% The overview and the contents list carry tests of their own, so that
+% pkg test finds no file without tests.
+folder = fileparts(which('mapmex'));
+for file = {'mapmex.m', 'Contents.m'}
+  [n, count] = test(fullfile(folder, file{1}), 'quiet', stdout);
+  total += count;
+  [passed, failed] = tally(passed, failed, count > 0 && n == count, ...
+                           sprintf('test %s: %d of %d passed', file{1}, n, count), {'ok', 'FAILED'});
+end
+[passed, failed] = tally(passed, failed, isempty(regexp(log, '[1-9]\d* \(of \d+\) \.m files have no tests', 'once')), ...
+                         'pkg test mapmex: every file has tests', {'ok', 'FILES WITHOUT TESTS'});
 [passed, failed] = tally(passed, failed, total == suitePass + suiteFail, ...
                          'test <fn> ran the tests pkg test ran', {'ok', 'DIFFERENT'});
 

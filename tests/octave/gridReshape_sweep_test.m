@@ -15,8 +15,8 @@
 %!   'notEnoughInputs', 0, @() {}
 %!   'notEnoughInputs', 1, @() {[1 2 3 4 5 6]}
 %!   'notEnoughInputs', 1, @() {single(1)}                     % the count is checked first
-%!   'tooFewElements',  1, @() {[1 2 3 4 5 6], []}
-%!   'tooFewElements',  1, @() {[1 2 3 4 5 6], zeros(0, 2)}
+%!   'emptyParameter',  1, @() {[1 2 3 4 5 6], []}
+%!   'emptyParameter',  1, @() {[1 2 3 4 5 6], zeros(0, 2)}
 %!   'tooFewElements',  1, @() {[1 2 3 4 5 6], 3}
 %!   'tooFewElements',  1, @() {[1 2 3 4 5], [2 3]}            % one element short
 %!   'tooFewElements',  0, @() {[1 2 3 4 5], [3; 2; 1]}

@@ -37,7 +37,8 @@
 %!error id=mapmex:gridReshape:notRealDouble gridReshape(1:6, sparse([2 3]))
 %!error id=mapmex:gridReshape:notRealDouble gridReshape('abcdef', [2 3])
 %!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, 6)
-%!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, [])
+%!error id=mapmex:gridReshape:emptyParameter gridReshape(1:6, [])
+%!error <input 2 \(size\) is empty; expected two elements, \[M, N\]> gridReshape([], [])
 %!error id=mapmex:gridReshape:tooFewElements gridReshape(1:6, [7 1])
 %!error id=mapmex:gridReshape:tooFewElements gridReshape([], [1 1])
 %!error id=mapmex:gridReshape:badSize gridReshape(1:6, [-1 3])
@@ -85,3 +86,7 @@
 %!   assert_refused(@() gridReshape(1:6, [value 1]), 'mapmex:gridReshape:badSize', ['input 2 (size) element 1 (rows M) is ' text '; expected a finite count, not negative']);
 %!   assert_refused(@() gridReshape(1:6, [1 value]), 'mapmex:gridReshape:badSize', ['input 2 (size) element 2 (columns N) is ' text '; expected a finite count, not negative']);
 %! end
+
+%!test  # inputs past the second
+%! r = assert_warns(@() gridReshape(1:6, [2 3], 1), 1, 'mapmex:gridReshape:extraInputs', 'takes 2 inputs, as in G = gridReshape(source, [M, N]); input 3 was ignored');
+%! assert_same_bits(r{1}, [1 3 5; 2 4 6]);

@@ -174,10 +174,11 @@
 %! assert(Fr, magic(3));
 %! assert(W, 5 * ones(3));
 
-%!test  # help shows the H1 line and says the target changes in place
+%!test  # help shows the H1 line, leads with the value form and says the statement changes the target in place
 %! text = evalc('help pairLinks');
-%! assert(! isempty(strfind(text, 'Weights of all ordered node pairs, written in place')));
-%! assert(! isempty(strfind(text, 'changes W in place')));
+%! assert(! isempty(strfind(text, 'Weights of all ordered node pairs, in a copy of a target or in place')));
+%! assert(! isempty(strfind(text, 'W = pairLinks(VALUES, FACTORS, W0, RULE) gives')));
+%! assert(! isempty(strfind(text, 'writes the same bits into W in place')));
 
 %!error id=mapmex:pairLinks:outputNotSupported [x, y] = pairLinks([1; 2], ones(2), zeros(2), 1);
 %!error id=mapmex:pairLinks:outputNotSupported [x, y] = pairLinks();
@@ -275,3 +276,43 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("pairLinks");
+
+%!test  # a row of values: n = 1
+%! r = assert_warns(@() pairLinks([2 3 5], magic(3), zeros(3), 1), 1, 'mapmex:pairLinks:rowOfValues', 'input 1 (node values) is 1x3, a row; node values are read one per row, so n = 1 and one weight is written; pass them as a column, values(:)');
+%! assert_same_bits(r{1}, [16 0 0; 0 0 0; 0 0 0]);   # rule 1: f * v = 8 * 2
+%! meant = assert_no_warning(@() pairLinks([2; 3; 5], magic(3), zeros(3), 1), 1);
+%! assert_same_bits(meant{1}, magic(3) .* [2; 3; 5]);
+
+%!test  # a target or factor matrix that is not n x n
+%! F = magic(4);
+%! r = assert_warns(@() pairLinks([1; 3; 5], F, zeros(4), 2), 1, 'mapmex:pairLinks:targetNotSquare', 'input 3 (target) is 4x4, but 3 node values give a 3-by-3 block of weights, written to its first 9 elements in column order; pass a 3-by-3 target, or [] to W = pairLinks(values, factors, [], rule)');
+%! expected = zeros(4);
+%! block = abs([1; 3; 5] - [1 3 5]) .* reshape(F(1:9), 3, 3);
+%! expected(1:9) = block(:);
+%! assert_same_bits(r{1}, expected);
+%! r = assert_warns(@() pairLinks([1; 3; 5], F, zeros(3), 2), 1, 'mapmex:pairLinks:factorsNotSquare', 'input 2 (factor matrix) is 4x4, but 3 node values read its first 9 elements as a 3-by-3 matrix in column order; pass a 3-by-3 factor matrix');
+%! assert_same_bits(r{1}, block);
+%! assert_no_warning(@() pairLinks([1; 3; 5], F(1:3, 1:3), zeros(3), 2), 1);
+
+%!test  # the value form takes [] as a fresh n x n target of zeros
+%! v = [1; 3; 5];
+%! F = magic(3);
+%! for rule = 0:4
+%!   W = assert_no_warning(@() pairLinks(v, F, [], rule), 1);
+%!   assert_same_bits(W{1}, pairLinks(v, F, zeros(3), rule));
+%! end
+%! assert_same_bits(v, [1; 3; 5]);
+%! assert_same_bits(F, magic(3));
+%! refused = false;
+%! try
+%!   pairLinks(v, F, [], 2);   # as a statement there is nothing to write to
+%! catch err
+%!   refused = true;
+%!   assert(err.identifier, 'mapmex:pairLinks:tooFewElements');
+%!   assert(! isempty(strfind(err.message, 'input 3 (target) has 0 elements; 3 node values need 9')));
+%! end
+%! assert(refused);
+
+%!test  # inputs past the fourth
+%! r = assert_warns(@() pairLinks([1; 2], [1 3; 2 4], zeros(2), 1, 5), 1, 'mapmex:pairLinks:extraInputs', 'takes 4 inputs, as in W = pairLinks(values, factors, target, rule); input 5 was ignored');
+%! assert_same_bits(r{1}, [1 3; 4 8]);

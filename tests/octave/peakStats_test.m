@@ -131,3 +131,16 @@
 %!error id=mapmex:peakStats:notMatrix [m, n, s] = peakStats(zeros(5, 5, 1, 2), 0)
 %!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats(zeros(3), 0)
 %!error id=mapmex:peakStats:outputNotSupported [a, b, c, d] = peakStats()
+
+%!test  # inputs past the second: peakStats(A, 0, 8) has no neighbourhood
+%! A = magic(6);
+%! r = assert_warns(@() peakStats(A, 0, 8), 3, 'mapmex:peakStats:extraInputs', 'takes 2 inputs, as in [mean, count, sum] = peakStats(A, t); input 3 was ignored');
+%! [m, n, s] = peakStats(A, 0);
+%! assert_same_bits([r{:}], [m, n, s]);
+
+%!test  # as the help says: a plateau's elements each count; a sum of 0 or below gives mean 0
+%! [m, n, s] = peakStats([0 0 0 0; 0 2 2 0; 0 0 0 0], 1);
+%! assert_same_bits([m, n, s], [2, 2, 4]);
+%! A = -ones(3); A(2, 2) = -0.5;
+%! [m, n, s] = peakStats(A, -1);
+%! assert_same_bits([m, n, s], [0, 1, -0.5]);

@@ -97,3 +97,14 @@
 %!error id=mapmex:pyrHalve:notMatrix pyrHalve(zeros(12, 12, 1, 2))
 %!error id=mapmex:pyrHalve:outputNotSupported [B, C] = pyrHalve(zeros(12))
 %!error id=mapmex:pyrHalve:outputNotSupported [B, C] = pyrHalve()
+
+%!test  # inputs past the first: pyrHalve has no options
+%! A = reshape(mod((1:300) * 37, 101), 15, 20);
+%! r = assert_warns(@() pyrHalve(A, 'symmetric'), 1, 'mapmex:pyrHalve:extraInputs', 'takes 1 input, as in B = pyrHalve(A); input 2 was ignored');
+%! assert_same_bits(r{1}, pyrHalve(A));
+
+%!test  # as the help says: single precision inside, beyond its range Inf
+%! B = pyrHalve(1e39 * (1 + rand(20)));
+%! assert(all(isinf(B(:))) && all(B(:) > 0));
+%! B = pyrHalve(rand(20));
+%! assert_same_bits(double(single(B)), B);

@@ -1,6 +1,6 @@
 % Runs the in-Octave tests against the modules in the folder given as the
-% first argument (default build/mex), once on each vector path a module may
-% take on this kind of machine (MAPMEX_SIMD caps the path; a path the CPU
+% first argument (default build/mex), once on each vector path the modules
+% were built with (mapmexInfo().compiled; MAPMEX_SIMD caps the path; a path the CPU
 % lacks falls back to the next narrower one). Further arguments name modules:
 % then only their test files run. Ends with the line "N passed, N failed" and
 % exits non-zero on any failure.
@@ -14,11 +14,9 @@ else
 end
 addpath(moduleDir);
 addpath(here);
-if isempty(regexp(computer(), '^(x86_64|i[3-6]86)', 'once'))
-  paths = {'plain', 'neon'};
-else
-  paths = {'plain', 'avx2', 'avx512'};
-end
+% The paths the modules were built with, as the build reports them: a new
+% target needs no edit here.
+paths = mapmexInfo().compiled;
 passed = 0;
 failed = 0;
 for i = 1:numel(paths)

@@ -116,3 +116,21 @@
 %!   assert_refused(@() stackFlatten(rand(12, 1), [3 2; x 1]), 'mapmex:stackFlatten:badSize', ['input 2 (size table) entry (2, 1)' tail]);
 %!   assert_refused(@() stackFlatten(rand(12, 1), [3 2; 1 x]), 'mapmex:stackFlatten:badSize', ['input 2 (size table) entry (2, 2)' tail]);
 %! end
+
+%!test  # pages that are not the slots: warned, read as defined, and the fix
+%! st = zeros(16, 16, 3);
+%! st(1:8, 1:8, 1) = reshape(1:64, 8, 8);
+%! st(1:4, 1:4, 2) = reshape(101:116, 4, 4);
+%! st(1:2, 1:2, 3) = [201 203; 202 204];
+%! sizes = [8 8; 4 4; 2 2];
+%! r = assert_warns(@() stackFlatten(st, sizes), 1, 'mapmex:stackFlatten:pagesNotSlots', 'input 1 (stack) has 16x16 pages, but its slots are shaped like map 1, 8-by-8, and are read one after another from its elements, not page by page; to read page k as map k, pass stack(1:8, 1:8, :)');
+%! slots = reshape(st(1:192), 8, 8, 3);   # slot k: 64 elements after slot k - 1
+%! assert_same_bits(r{1}, [reshape(slots(:, :, 1), [], 1); reshape(slots(1:4, 1:4, 2), [], 1); reshape(slots(1:2, 1:2, 3), [], 1)]);
+%! fixed = assert_no_warning(@() stackFlatten(st(1:8, 1:8, :), sizes), 1);
+%! assert_same_bits(fixed{1}, [reshape(1:64, [], 1); (101:116).'; (201:204).']);
+%! assert_no_warning(@() stackFlatten(reshape(st(1:8, 1:8, :), 64, 3), sizes), 1);   # a 2-D stack
+
+%!test  # inputs past the second
+%! st = reshape(1:12, 2, 6);
+%! r = assert_warns(@() stackFlatten(st, [2 3; 1 2], 'pages'), 1, 'mapmex:stackFlatten:extraInputs', 'takes 2 inputs, as in v = stackFlatten(stack, sizes); input 3 was ignored');
+%! assert_same_bits(r{1}, [(1:6).'; 7; 9]);

@@ -98,10 +98,11 @@
 %! end
 %! assert(S, single([1 2; 3 2]));
 
-%!test  # help shows the H1 line and says the matrix changes in place
+%!test  # help shows the H1 line, leads with the value form and says the statement changes the matrix in place
 %! text = evalc('help sumToOne');
-%! assert(! isempty(strfind(text, 'Divide every column of a matrix, in place, by its sum')));
-%! assert(! isempty(strfind(text, 'changes A in place')));
+%! assert(! isempty(strfind(text, 'Divide every column of a matrix by its sum, in a copy or in place')));
+%! assert(! isempty(strfind(text, 'B = sumToOne(A) returns A with')));
+%! assert(! isempty(strfind(text, 'returns nothing and writes the same bits')));
 
 %!error id=mapmex:sumToOne:outputNotSupported [x, y] = sumToOne([1; 3]);
 %!error id=mapmex:sumToOne:outputNotSupported [x, y, z] = sumToOne();
@@ -193,3 +194,9 @@
 
 %!test  # the help text: H1 line, "See also", and its example prints what it shows
 %! help_example("sumToOne");
+
+%!test  # inputs past the first: sumToOne(A, 2) has no dimension
+%! A = [1 2; 3 4];
+%! r = assert_warns(@() sumToOne(A, 2), 1, 'mapmex:sumToOne:extraInputs', 'takes 1 input, as in B = sumToOne(A); input 2 was ignored');
+%! assert_same_bits(r{1}, sumToOne(A));
+%! assert_same_bits(A, [1 2; 3 4]);

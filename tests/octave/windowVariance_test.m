@@ -101,8 +101,18 @@
 %! assert_bits(windowVariance(A, 2147483647), repmat(whole_variance(A), 7, 5));
 %! assert_bits(windowVariance(A, 12), repmat(whole_variance(A), 7, 5));  # h = 6 covers 7 rows
 %! assert(windowVariance(A, 11)(1) != whole_variance(A));
-%! for w = [-2147483648, NaN, 1e300, -1e300, Inf, -Inf, 2147483648]
+%! for w = [-2147483648, -2147483648.5, -3, -2]
 %!   assert_bits(windowVariance(A, w), zeros(7, 5));
+%! end
+
+%!test  # a width with no 32-bit value is refused, not read as an all-zero map
+%! A = reshape(mod((1:35) * 37, 101) / 7 - 5, 7, 5);
+%! before = A;
+%! widths = {NaN, 'NaN'; Inf, 'Inf'; -Inf, '-Inf'; 1e300, '1e+300'; -1e300, '-1e+300'; 2147483648, '2147483648'; -2147483649, '-2147483649'};
+%! for k = 1:rows(widths)
+%!   w = widths{k, 1};
+%!   assert_refused(@() windowVariance(A, w), 'mapmex:windowVariance:badSize', ['input 2 (width) is ' widths{k, 2} '; a width must be finite and truncate to a 32-bit integer (-2147483648 to 2147483647)']);
+%!   assert_bits(A, before);
 %! end
 
 %!test  # matches the rule on random images; a NaN spoils exactly its windows
@@ -181,3 +191,16 @@
 %!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(1, 1, 2), 3)
 %!error id=mapmex:windowVariance:notMatrix windowVariance(zeros(3, 3, 2), [])
 %!error id=mapmex:windowVariance:outputNotSupported [V, W] = windowVariance(zeros(3), 3)
+
+%!test  # inputs past the second
+%! A = reshape(mod((1:42) * 37, 101), 6, 7);
+%! r = assert_warns(@() windowVariance(A, 3, 'symmetric'), 1, 'mapmex:windowVariance:extraInputs', 'takes 2 inputs, as in V = windowVariance(A, w); input 3 was ignored');
+%! assert_same_bits(r{1}, windowVariance(A, 3));
+
+%!test  # as the help says: w = 2 gives the 3-by-3 window; flat windows can give tiny negatives
+%! A = magic(6);
+%! assert_same_bits(windowVariance(A, 2), windowVariance(A, 3));
+%! assert_same_bits(windowVariance(A, 2)(3, 3), var(A(2:4, 2:4)(:), 1));
+%! V = windowVariance(0.7 * ones(5), 3);
+%! assert(min(V(:)) < 0 && min(V(:)) > -1e-15);
+%! assert(isreal(sqrt(max(V, 0))));

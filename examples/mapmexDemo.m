@@ -1,7 +1,7 @@
 % mapmex demo: the eight functions working together on a synthetic image.
 %
-%   octave-cli examples/demo.m [moduleDir [outputDir]]    (make demo runs this)
-%   run examples/demo.m                                   (inside Octave, from the tree)
+%   octave-cli examples/mapmexDemo.m [moduleDir [outputDir]]  (make demo runs this)
+%   run examples/mapmexDemo.m                                 (inside Octave, from the tree)
 %
 % Inside Octave the modules already on the path are used (a loaded package,
 % or a folder added by hand); otherwise build/mex of this tree is added. The
