@@ -114,7 +114,7 @@ suiteFail = counts(2);
 [passed, failed] = tally(passed, failed, ok, sprintf('pkg test mapmex: %d passed, %d failed', suitePass, suiteFail), ...
                          {'ok', 'FAILED'});
 total = 0;
-for name = [names, {'mapmexBatch'}]
+for name = [names, {'mapmexBatch', 'mapmexBatchPipeline'}]
   [n, count] = test(name{1}, 'quiet', stdout);
   total += count;
   [passed, failed] = tally(passed, failed, count > 0 && n == count, ...
