@@ -304,7 +304,14 @@ function writeResult(r, output, format)
   % Under a hidden temporary name first: a result file that exists is whole.
   [folder, name] = fileparts(output);
   partial = fullfile(folder, sprintf('.%s.partial-%d.mat', name, processId()));
-  save(partial, format, '-struct', 'r');
+  try
+    save(partial, format, '-struct', 'r');
+  catch err
+    if exist(partial, 'file')
+      delete(partial);
+    end
+    rethrow(err);
+  end
   if isOctave()
     [ok, message] = rename(partial, output);
     if ok ~= 0
@@ -700,6 +707,25 @@ end
 %!     assert({again.status}, {'failed', 'skipped', 'skipped', 'skipped', 'failed'});
 %!     assert(sameBits({again(2:4).peaks}, {s(2:4).peaks}));
 %!     removeFolder(out);
+%!   end
+%! unwind_protect_cleanup
+%!   removeFolder(folder);
+%! end_unwind_protect
+
+%!test  # a result whose writing fails halfway leaves no result file: the next run tries it again
+%! folder = makeImages(2, 11);
+%! unwind_protect
+%!   % A MAT file cannot hold a function handle: save fails after the matrix.
+%!   unwritable = @(A) struct('big', rand(300), 'handle', {{@sin}});
+%!   for processes = [0, 2]
+%!     out = fullfile(folder, sprintf('out%d', processes));
+%!     warning('off', 'all', 'local');
+%!     s = mapmexBatch(folder, out, 'pipeline', unwritable, 'processes', processes, 'progress', false);
+%!     assert({s.status}, {'failed', 'failed'});
+%!     assert(! exist(s(1).output, 'file') && ! exist(s(2).output, 'file'));
+%!     assert(isempty(dir(fullfile(out, '.*partial*'))));
+%!     s = mapmexBatch(folder, out, 'processes', processes, 'progress', false);
+%!     assert({s.status}, {'done', 'done'});
 %!   end
 %! unwind_protect_cleanup
 %!   removeFolder(folder);
