@@ -365,8 +365,14 @@ function [rows, progress] = runOctaveWorkers(files, outputs, todo, options, prog
       end
       left = workers(w).indices(cellfun(@isempty, rows(workers(w).indices)));
       if ~isempty(left)
-        % The worker died on left(1), the image it was working on.
+        % The worker died on left(1), the image it was working on, perhaps
+        % while writing its result: that partial file goes.
         attempts(left) = attempts(left) + 1;
+        [folder, name] = fileparts(outputs{todo(left(1))});
+        partial = fullfile(folder, sprintf('.%s.partial-%d.mat', name, workers(w).pid));
+        if exist(partial, 'file')
+          delete(partial);
+        end
         why = deathNote(workers(w), status);
         if options.retry
           dead = left(attempts(left(1)) >= 2);

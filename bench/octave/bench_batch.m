@@ -117,7 +117,8 @@ for k = find(strcmp({s.status}, 'done'))
   [~, name] = fileparts(s(k).file);
   right = right && sameResult(load(s(k).output), load(fullfile(plainOut, [name '.mat'])));
 end
-printf('faults: %d done (%s), %d failed\n', sum(strcmp({s.status}, 'done')), merge(right, 'same bits', 'DIFFERENT'), numel(failed));
+printf('faults: %d done (%s), %d failed, %d partial files left\n', sum(strcmp({s.status}, 'done')), ...
+       merge(right, 'same bits', 'DIFFERENT'), numel(failed), numel(dir(fullfile(out, '.*partial*'))));
 again = mapmexBatch(faults, out, 'processes', 4, 'progress', false, pipelineOptions{:});
 redone = find(strcmp({again.status}, 'done'));
 right = true;
