@@ -17,10 +17,13 @@
 %
 % This build
 %   mapmexInfo     - Version of mapmex and the vector paths its modules take here.
+%
+% Many images
+%   mapmexBatch    - Run a pipeline over many image files, in several processes at once.
 
 %!test  # every function listed above is on the path beside this list
 %! names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-%!          'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
+%!          'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo', 'mapmexBatch'};
 %! for i = 1:numel(names)
 %!   assert(any(exist(names{i}) == [2 3]), '%s is not on the path', names{i});
 %! end

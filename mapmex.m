@@ -12,6 +12,8 @@
 %     gridReshape    - Lay the leading elements of an array out as an M-by-N matrix.
 %   This build
 %     mapmexInfo     - Version of mapmex and the vector paths its modules take here.
+%   Many images
+%     mapmexBatch    - Run a pipeline over many image files, in several processes at once.
 %
 %   mapmex prints the version and the vector paths (see mapmexInfo).
 %   help <function> gives a function's rules in full. In Octave, with the

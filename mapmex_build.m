@@ -46,6 +46,9 @@ function outDir = mapmex_build(varargin)
   % The contents list and the overview (help mapmex) go beside the modules.
   copyfile(fullfile(root, 'Contents.m'), fullfile(outDir, 'Contents.m'));
   copyfile(fullfile(root, 'mapmex.m'), fullfile(outDir, 'mapmex.m'));
+  % The batch runner and its default pipeline, plain function files.
+  copyfile(fullfile(root, 'mapmexBatch', 'mapmexBatch.m'), fullfile(outDir, 'mapmexBatch.m'));
+  copyfile(fullfile(root, 'mapmexBatch', 'mapmexBatchPipeline.m'), fullfile(outDir, 'mapmexBatchPipeline.m'));
   fprintf('mapmex_setup (or addpath(''%s'')) puts the modules on the path\n', outDir);
 end
 

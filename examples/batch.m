@@ -1,52 +1,28 @@
-function results = batch(images, processes)
-%BATCH Run the mapmex pipeline over many images, several processes at once.
-%   results = batch(images) runs the pipeline on every image of the cell
-%   array images (real double matrices, or names of image files, read with
-%   imread, an RGB image as the mean of its channels, and scaled to gray
-%   values in [0, 1]) and returns a struct array
-%   with one element per image:
-%      levels    the pyramid: the image, then pyrHalve of each level until a
-%                side is under 11
-%      variance  windowVariance of the image with a 5-by-5 window
-%      peaks     [mean, count, sum] = peakStats(variance, t), where t is half
-%                the largest variance
+function summary = batch(images, outdir, processes)
+%BATCH Run the mapmex pipeline over a folder or a list of image files.
+%   summary = batch(images, outdir) runs mapmexBatchPipeline (a pyramid, a
+%   variance map and its peak statistics) on every image file of the cell
+%   array images, or of the folder images, in as many processes as the
+%   machine has cores, writes each image's results to outdir/<name>.mat and
+%   returns one summary row per file. It is mapmexBatch with its defaults:
+%   see help mapmexBatch for the options (shards for a cluster, a pipeline
+%   of one's own, progress) and examples/slurm_batch.sh for a SLURM job array.
 %
-%   results = batch(images, processes) uses that many Octave processes at
-%   once, through parcellfun of the parallel package (pkg install -forge
-%   parallel, or Debian's octave-parallel); the default is nproc(). With 1
-%   it is a plain loop in this process, and the parallel package is not
-%   needed. The mapmex modules are single-threaded and keep no state, so
-%   processes are how many images run at once; the results are the same,
-%   bit for bit, however many there are. The modules and this folder must be
-%   on the path, which parcellfun hands to its processes.
-%
-%   r = batch(A), with A one matrix or one file name, runs the pipeline on
-%   that image alone; the pipeline itself is batchPipeline, beside this file.
-%
-%   MATLAB has no parcellfun: run the loop with parfor instead,
-%      parfor i = 1:numel(images), results(i) = batch(images{i}); end
+%   summary = batch(images, outdir, processes) uses that many processes; 0
+%   or 1 is the plain loop in this process.
 %
 %   Example (from the source tree, modules built with make):
 %      addpath build/mex
-%      addpath(fullfile(pwd, 'examples'), '-end')
-%      images = arrayfun(@(s) rand(256 + s), 1:8, 'UniformOutput', false);
-%      results = batch(images, 4);
-%      [results.peaks]
+%      addpath(fullfile(pwd, 'examples'))
+%      summary = batch('photos', 'results', 4);
+%      vertcat(summary.peaks)                       % [mean, count, sum], a row per image
+%      r = load(summary(1).output)                  % levels, variance, peaks of the first
+%
+%   See also mapmexBatch, mapmexBatchPipeline.
 
-  if isnumeric(images) || ischar(images)
-    results = batchPipeline(images);
-    return;
+  options = {};
+  if nargin >= 3
+    options = {'processes', processes};
   end
-  if nargin < 2
-    processes = nproc();
-  end
-  if processes <= 1
-    results = cellfun(@batch, images);
-  else
-    pkg('load', 'parallel');
-    % A handle to this file's function: the processes find it on the path.
-    parts = parcellfun(processes, @batch, images, 'UniformOutput', false, 'VerboseLevel', 0);
-    results = [parts{:}];
-  end
-  results = reshape(results, size(images));
+  summary = mapmexBatch(images, outdir, options{:});
 end

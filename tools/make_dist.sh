@@ -93,6 +93,8 @@ cp LICENSE "$top/COPYING"
 cp NEWS "$top/NEWS"
 # On the path with the package: help mapmex and the folder's contents list.
 cp mapmex.m Contents.m "$top/inst/"
+# The batch runner and its default pipeline, with their own tests.
+cp mapmexBatch/mapmexBatch.m mapmexBatch/mapmexBatchPipeline.m "$top/inst/"
 
 cat >"$top/DESCRIPTION" <<DESC
 Name: mapmex
@@ -116,6 +118,8 @@ DESC
   echo "Image-map functions"
   for fn in $index_lines; do echo " $fn"; done
   echo " mapmex"
+  echo " mapmexBatch"
+  echo " mapmexBatchPipeline"
 } >"$top/INDEX"
 
 tarball="build/dist/mapmex-$version.tar.gz"

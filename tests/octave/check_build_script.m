@@ -16,6 +16,7 @@ copyfile(fullfile(root, 'compiler_flags.txt'), copy);
 copyfile(fullfile(root, 'Contents.m'), copy);
 copyfile(fullfile(root, 'mapmex.m'), copy);
 copyfile(fullfile(root, 'common'), fullfile(copy, 'common'));
+copyfile(fullfile(root, 'mapmexBatch'), fullfile(copy, 'mapmexBatch'));
 for i = 1:numel(names)
   copyfile(fullfile(root, names{i}), fullfile(copy, names{i}));
 end
@@ -40,6 +41,7 @@ checks = {
   'no unsafe-math or machine-tuned flag',  isempty(regexp(log, 'ffast-math|Ofast|march=native|funsafe-math', 'once'))
   'one "built" line per module',           numel(regexp(log, '(^|\n)built ', 'match')) == numel(names)
   'the modules are in build/mex',          strcmp(outDir, fullfile(copy, 'build', 'mex'))
+  'mapmexBatch and its pipeline beside them', all(cellfun(@(f) exist(fullfile(outDir, f), 'file') == 2, {'mapmexBatch.m', 'mapmexBatchPipeline.m'}))
 };
 passed = 0;
 failed = 0;

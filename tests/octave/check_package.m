@@ -84,6 +84,13 @@ for i = 1:numel(names)
   [passed, failed] = tally(passed, failed, shipped, [names{i} ': every test of the tree shipped'], {'ok', 'NOT SHIPPED'});
 end
 
+% The batch runner, a plain function file with its tests inside.
+where = which('mapmexBatch');
+ok = strncmp(where, prefix, numel(prefix)) && countTests({where}) > 0 ...
+     && countTests({where}) == countTests({fullfile(root, 'mapmexBatch', 'mapmexBatch.m')}) ...
+     && strncmp(fileparts(which('mapmexBatchPipeline')), prefix, numel(prefix));
+[passed, failed] = tally(passed, failed, ok, 'mapmexBatch: installed with its pipeline and tests', {'ok', 'MISSING'});
+
 % The overview, the contents list and the news, from the package.
 where = which('mapmex');
 ok = strncmp(where, prefix, numel(prefix)) && exist(fullfile(fileparts(where), 'Contents.m'), 'file') == 2 ...
@@ -107,11 +114,11 @@ suiteFail = counts(2);
 [passed, failed] = tally(passed, failed, ok, sprintf('pkg test mapmex: %d passed, %d failed', suitePass, suiteFail), ...
                          {'ok', 'FAILED'});
 total = 0;
-for i = 1:numel(names)
-  [n, count] = test(names{i}, 'quiet', stdout);
+for name = [names, {'mapmexBatch', 'mapmexBatchPipeline'}]
+  [n, count] = test(name{1}, 'quiet', stdout);
   total += count;
   [passed, failed] = tally(passed, failed, count > 0 && n == count, ...
-                           sprintf('test %s: %d of %d passed', names{i}, n, count), {'ok', 'FAILED'});
+                           sprintf('test %s: %d of %d passed', name{1}, n, count), {'ok', 'FAILED'});
 end
 % The overview and the contents list carry tests of their own, so that
 % pkg test finds no file without tests.

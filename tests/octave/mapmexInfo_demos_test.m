@@ -6,7 +6,7 @@
 
 %!function names = withDemos()
 %!  names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-%!           'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
+%!           'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo', 'mapmexBatch'};
 %!endfunction
 
 %!test  # the table holds every function of the contents list

@@ -100,7 +100,7 @@
 %!test  # the contents list and the overview name each function by its first help line
 %! folder = fileparts(which('mapmex'));      % Contents.m lies beside the overview
 %! names = {'pyrHalve', 'windowVariance', 'peakStats', 'pairLinks', 'sumToOne', ...
-%!          'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo'};
+%!          'stackFlatten', 'binSpread', 'gridReshape', 'mapmexInfo', 'mapmexBatch'};
 %! for source = {fileread(fullfile(folder, 'Contents.m')), get_help_text('mapmex')}
 %!   entries = listed(source{1});
 %!   assert(cellfun(@(e) e{1}, entries, 'UniformOutput', false), names);
