@@ -30,6 +30,13 @@ case "${1:-build}" in
     want "ls -d /usr/share/octave/packages/parallel-*" octave-parallel
     # The clang sanitizer build needs clang's runtime libraries and headers.
     want "ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan*.a" libclang-rt-dev
+    # The batch runner's job-array test starts a one-node SLURM on localhost.
+    want "command -v slurmctld && command -v slurmd && command -v sbatch" slurm-wlm
+    want "command -v munged" munge
+    want "command -v ss" iproute2
+    want "command -v pgrep" procps
+    # The path choice on an emulated CPU without AVX-512 (tools/cpu_cap_check.sh).
+    want "command -v qemu-x86_64" qemu-user
     ;;
   dist)
     # make_dist.sh only packs sources: pkg install compiles them later.
