@@ -1,5 +1,5 @@
 % mapmex: fast bit-exact image-map functions, compiled as MEX modules
-% Version 1.0.0 21-Dec-2026
+% Version 1.1.0 21-Dec-2026
 %
 % Image maps
 %   pyrHalve       - Next, coarser level of an image pyramid (six-tap low-pass, halved).

@@ -9,7 +9,7 @@
 namespace mapmex {
 
 static const char* const kName = "mapmexInfo";
-static const char* const kVersion = "1.0.0";
+static const char* const kVersion = "1.1.0";
 
 // A 1-by-n cell of the names of the paths among kCompiledPaths that `keep`
 // accepts.
