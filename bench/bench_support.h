@@ -3,7 +3,8 @@
 // the same run, so bench/report.py can give ratios rather than times.
 //
 // Names are "<kernel>/<case>/<variant>", the variant being a path name
-// (plain, avx2, avx512), "memcpy", or a peer such as "opencv".
+// (plain, avx2, avx512), "memcpy", or a peer such as "std_log" (the same
+// loop with another formula).
 //
 // Each benchmark source is compiled twice into its executable: once against
 // the current module, and once against the baseline module (the sources of
@@ -74,7 +75,7 @@ inline void registerVariant(const std::string& kernel, const std::string& caseNa
                                 std::move(run));
 }
 
-// A peer that is not our module (another library, another formula): timed
+// A peer that is not our module (the same loop with another formula): timed
 // once, by the current compile only.
 inline void registerPeer(const std::string& kernel, const std::string& caseName, const std::string& variant,
                          std::size_t bytesMoved, std::function<void()> run)

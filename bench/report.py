@@ -268,10 +268,9 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "  git or that commit (an unpacked package, a shallow clone) the",
         "  benchmarks build without it and these columns stay empty.",
         "",
-        "Rows other than the paths: `opencv`, where OpenCV was found at build",
-        "time, is `cv::pyrDown` on the same image in double precision,",
-        "single-threaded; `std_log` is pairLinks' rule 3 loop with the C library's",
-        "`log` instead of the correctly rounded one.",
+        "Rows other than the paths: `separatePasses` is the pyramid step as four",
+        "passes over the whole image; `std_log` is pairLinks' rule 3 loop with the",
+        "C library's `log` instead of the correctly rounded one.",
         "",
     ]
     page += kernels + notes + [""]

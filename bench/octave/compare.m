@@ -132,6 +132,41 @@ function [m, n, s] = octavePeakStats(A, t)
   end
 end
 
+function B = octavePyrHalve(A)
+  % The binomial kernel along the rows, every second column kept, then along
+  % the columns, every second row kept. conv2's full result puts the taps of
+  % output k on samples 2k-3 .. 2k+2 at position 2k+2.
+  f = [1 5 10 10 5 1] / 32;
+  h = floor(columns(A) / 2);
+  T = conv2(A, f);
+  T = T(:, 4:2:2 * h + 2);
+  h = floor(rows(A) / 2);
+  B = conv2(T, f.');
+  B = B(4:2:2 * h + 2, :);
+end
+
+function [ok, text] = pyramidDifference(B, R)
+  % Sizes must agree. Inside the two-sample border both sides apply the same
+  % weights, mapmex through single precision and R in double; at the border
+  % R pads with zeros where pyrHalve drops the outside taps and rescales.
+  ok = isequal(size(B), size(R));
+  if ! ok
+    text = sprintf('MISMATCH: sizes %s and %s', mat2str(size(B)), mat2str(size(R)));
+    return;
+  end
+  inner = abs(B(3:end-2, 3:end-2) - R(3:end-2, 3:end-2));
+  edge = abs(B - R);
+  edge(3:end-2, 3:end-2) = 0;
+  % Two roundings to single precision: well under 1e-6 of values in [0, 1].
+  ok = max(inner(:)) <= 1e-6;
+  text = sprintf(['sizes agree (%dx%d); inside: max abs. diff %.1e (single precision against double); ' ...
+                  'border rows and columns: up to %.2g (zero padding instead of rescaled weights)'], ...
+                 rows(B), columns(B), max(inner(:)), max(edge(:)));
+  if ! ok
+    text = ['MISMATCH: ' text];
+  end
+end
+
 function B = freshCopy(A)
   % A matrix with data of its own: the in-place functions must not write
   % into a buffer that the reference inputs share.
@@ -206,37 +241,24 @@ if ! isempty(missing)
         strjoin(missing, ', '), moduleDir);
 end
 
-haveImage = true;
-try
-  pkg load image
-catch
-  haveImage = false;
-end
-
 rand('state', 20240607);
 results = struct('fn', {}, 'input', {}, 'code', {}, 'checkOk', {}, 'checkText', {}, ...
                  'tMapmex', {}, 'tOctave', {}, 'target', {}, 'targetText', {});
 printf('timing the eight mapmex functions against Octave code (under a minute)\n');
 
 % ---- pyrHalve -------------------------------------------------------------------
+% The Octave side is the code the help text leads to: the six-tap kernel
+% along the columns and along the rows with conv2, every second sample kept,
+% in double precision with conv2's zero padding at the borders. It is a
+% timing comparison: the check says how far apart the two results are.
 A = rand(2048);
-if haveImage
-  B = pyrHalve(A);
-  R = impyramid(A, 'reduce');
-  ok = isequal(size(B), size(R));
-  if ok
-    check = sprintf('sizes agree (%dx%d); different filter, timing only', rows(B), columns(B));
-  else
-    check = sprintf('MISMATCH: sizes %s and %s', mat2str(size(B)), mat2str(size(R)));
-  end
-  [tm, to] = sideBySide(@() pyrHalve(A), 1, @() impyramid(A, 'reduce'), 1);
-else
-  ok = true;
-  check = 'octave-image not installed (pkg load image failed): mapmex timed alone';
-  [tm, to] = sideBySide(@() pyrHalve(A), 1, [], 1);
-end
-results = addRow(results, 'pyrHalve', '2048x2048', '`impyramid(A, ''reduce'')`', ok, check, tm, to, 20, 'at least 20x');
-clear A B R;
+[ok, check] = pyramidDifference(pyrHalve(A), octavePyrHalve(A));
+[tm, to] = sideBySide(@() pyrHalve(A), 1, @() octavePyrHalve(A), 1);
+results = addRow(results, 'pyrHalve', '2048x2048', ...
+                 ['`f = [1 5 10 10 5 1] / 32`, `conv2(A, f)` along the rows, every second column kept, ' ...
+                  'then `conv2(T, f.'')` along the columns, every second row kept'], ...
+                 ok, check, tm, to, 20, 'at least 20x');
+clear A;
 
 % ---- windowVariance -------------------------------------------------------------
 A = rand(1024);
