@@ -287,10 +287,14 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "",
         "Every mapmex call also pays the host's cost of taking over a MEX result;",
         "where the host copies the result (Octave 7 does), that cost is large for",
-        "large results, and the second stackFlatten row shows it: it times",
+        "large results, and the last stackFlatten row shows it: it times",
         "`gridReshape`, a call that only copies as many values into a new result.",
         "gridReshape itself has no target, as Octave's reshape of a leading range",
-        "shares the data instead of copying it.",
+        "shares the data instead of copying it. The 2048x2048 windowVariance row",
+        "is against a reference, not a formulation: the 2047x2048 call (a result",
+        "under 32 MiB, whose memory glibc reuses) plus `zeros(2048)`. The pyrHalve",
+        "row is a timing comparison: the conv2 code pads with zeros at the",
+        "borders and works in double, and the check says how far apart they are.",
         "",
     ]
     page += read_table(octave_path, "Octave table") + [""]
