@@ -12,7 +12,10 @@
 //
 // and the cycle rate in the JSON context ("mapmex_cycle_hz": rdtsc against
 // steady_clock over 0.2 s; x86 only). The bits these loops compute are
-// irrelevant: only their rates are used.
+// irrelevant: only their rates are used. Their rates are per second of the
+// thread's CPU time, not of wall time as the kernels' are: on a shared
+// machine the thread loses time to others, and the machine's capacity is
+// what it reaches while it runs.
 //
 // A kernel case states its bound model through boundCounters(): how many
 // elements it makes, how many lane operations its definition needs at least
@@ -232,8 +235,7 @@ inline void registerRate(const std::string& name, double itemsPerCall, std::func
                                      }
                                      state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * itemsPerCall));
                                  })
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace bounds_detail
@@ -296,8 +298,7 @@ inline void registerReadRate(std::size_t bytes)
                                      state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                                              static_cast<int64_t>(data->size() * sizeof(double)));
                                  })
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace mapmex
