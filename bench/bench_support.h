@@ -3,7 +3,8 @@
 // the same run, so bench/report.py can give ratios rather than times.
 //
 // Names are "<kernel>/<case>/<variant>", the variant being a path name
-// (plain, avx2, avx512), "memcpy", or a peer such as "opencv".
+// (plain, avx2, avx512), "memcpy", or a peer such as "std_log" (the same
+// loop with another formula).
 //
 // Each benchmark source is compiled twice into its executable: once against
 // the current module, and once against the baseline module (the sources of
@@ -48,17 +49,33 @@ static const int kBaselineNoted = (benchmark::AddCustomContext("mapmex_baseline"
 static const int kSameSourceNoted = (benchmark::AddCustomContext("mapmex_baseline_same_source", "yes"), 0);
 #endif
 
+// What a kernel case needs at least by its definition, for the report's
+// bound (bench/bounds.h measures the rates): the elements it makes, the lane
+// operations (adds, multiplies, ...) and the bytes it must move. Recorded as
+// the counters "elements", "bound_ops" and "bound_bytes"; all zero: none.
+struct BoundModel {
+    double elements = 0;
+    double ops = 0;
+    double bytes = 0;
+};
+
 namespace bench_detail {
-inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::function<void()> run)
+inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::function<void()> run,
+                          BoundModel model = {})
 {
     benchmark::RegisterBenchmark(name.c_str(),
-                                 [run, bytesMoved](benchmark::State& state) {
+                                 [run, bytesMoved, model](benchmark::State& state) {
                                      for (auto _ : state) {
                                          run();
                                          benchmark::ClobberMemory();
                                      }
                                      state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                                              static_cast<int64_t>(bytesMoved));
+                                     if (model.elements > 0) {
+                                         state.counters["elements"] = model.elements;
+                                         state.counters["bound_ops"] = model.ops;
+                                         state.counters["bound_bytes"] = model.bytes;
+                                     }
                                  })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
@@ -68,13 +85,13 @@ inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::
 // A variant of this compile's module: in the baseline compile its name gets
 // the " (before)" suffix.
 inline void registerVariant(const std::string& kernel, const std::string& caseName, const std::string& variant,
-                            std::size_t bytesMoved, std::function<void()> run)
+                            std::size_t bytesMoved, std::function<void()> run, BoundModel model = {})
 {
     bench_detail::registerTimed(kernel + "/" + caseName + "/" + variant + kBenchVariantSuffix, bytesMoved,
-                                std::move(run));
+                                std::move(run), model);
 }
 
-// A peer that is not our module (another library, another formula): timed
+// A peer that is not our module (the same loop with another formula): timed
 // once, by the current compile only.
 inline void registerPeer(const std::string& kernel, const std::string& caseName, const std::string& variant,
                          std::size_t bytesMoved, std::function<void()> run)
@@ -85,12 +102,13 @@ inline void registerPeer(const std::string& kernel, const std::string& caseName,
 }
 
 // One benchmark per supported path; `run(path)` performs one call on that path.
+// With a BoundModel, each row also carries the case's bound counters.
 inline void registerPaths(const std::string& kernel, const std::string& caseName, std::size_t bytesMoved,
-                          std::function<void(SimdPath)> run)
+                          std::function<void(SimdPath)> run, BoundModel model = {})
 {
     for (SimdPath path : kCompiledPaths) {
         if (simdPathSupported(path)) {
-            registerVariant(kernel, caseName, simdPathName(path), bytesMoved, [run, path] { run(path); });
+            registerVariant(kernel, caseName, simdPathName(path), bytesMoved, [run, path] { run(path); }, model);
         }
     }
 }

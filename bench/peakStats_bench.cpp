@@ -1,6 +1,8 @@
 // getLocalMaxima on a 2048x2048 random map, on every path this CPU runs,
-// beside a memcpy of the map's bytes.
+// beside a memcpy of the map's bytes, and against its bound: a read-only
+// pass over the map (bench/bounds.h).
 #include "bench_support.h"
+#include "bounds.h"
 #include "peakStats_kernels.h"
 
 #include <memory>
@@ -16,14 +18,24 @@ static void registerAll()
     auto map = std::make_shared<std::vector<double>>(randomValues(count, 2, 0.0, 1.0));
     const std::size_t bytes = count * sizeof(double);
     const std::string caseName = "2048x2048_t0.5";
-    registerPaths("getLocalMaxima", caseName, bytes, [map](SimdPath path) {
-        int peaks = 0;
-        double sum = 0.0;
-        getLocalMaximaOnPath(path, map->data(), 0.5, &peaks, &sum, N, M);
-        benchmark::DoNotOptimize(peaks);
-        benchmark::DoNotOptimize(sum);
-    });
+    // The bound: every element read once; the compares and the sum of the
+    // peaks are not counted, so the bound is the read alone.
+    BoundModel model;
+    model.elements = static_cast<double>(count);
+    model.bytes = static_cast<double>(bytes);
+    registerPaths(
+        "getLocalMaxima", caseName, bytes,
+        [map](SimdPath path) {
+            int peaks = 0;
+            double sum = 0.0;
+            getLocalMaximaOnPath(path, map->data(), 0.5, &peaks, &sum, N, M);
+            benchmark::DoNotOptimize(peaks);
+            benchmark::DoNotOptimize(sum);
+        },
+        model);
     registerMemcpy("getLocalMaxima", caseName, bytes);
+    recordCycleRate();
+    registerReadRate(bytes);
 }
 
 static const int kRegistered = (registerAll(), 0);

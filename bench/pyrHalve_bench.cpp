@@ -1,14 +1,9 @@
 // The pyramid step: each pass and conversion on every path against a memcpy
 // of the bytes it reads (the larger side: reading them once and writing as
-// many is the bound of a one-pass kernel), and the whole step against OpenCV's
-// pyrDown on a double image of the same size, single-threaded.
+// many is the bound of a one-pass kernel), and the whole step, in one pass
+// and as four separate passes.
 #include "bench_support.h"
 #include "pyrHalve_kernels.h"
-
-#if defined(MAPMEX_BENCH_OPENCV)
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#endif
 
 #include <memory>
 
@@ -71,12 +66,6 @@ void registerAll()
     registerPaths("pyrHalve", size, n * 8 + n * 2, [b](SimdPath p) { pyramidStep(p, *b); });
     registerMemcpy("pyrHalve", size, n * 8);
     registerPaths("separatePasses", size, n * 8 + n * 2, [b](SimdPath p) { separatePasses(p, *b); });
-#if defined(MAPMEX_BENCH_OPENCV)
-    cv::setNumThreads(0);  // OpenCV's sequential mode
-    auto source = std::make_shared<cv::Mat>(kSide, kSide, CV_64F, b->image.data());
-    auto target = std::make_shared<cv::Mat>();
-    registerPeer("pyrHalve", size, "opencv", n * 8 + n * 2, [source, target] { cv::pyrDown(*source, *target); });
-#endif
 }
 
 const int kRegistered = (registerAll(), 0);

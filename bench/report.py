@@ -19,6 +19,13 @@ path of the baseline modules timed in the same run (variant "<path> (before)"):
 than before. Medians of the repetitions are used; the rows keep the order in
 which the benchmarks are registered. Vector paths under SLOWER_THAN are listed
 after the table.
+
+The bounds table: for each kernel case whose benchmark carries a bound model
+(counters elements, bound_ops, bound_bytes; bench/bench_support.h), on each
+path, cycles per element and the fraction of the bound reached, the bound
+taken from the add and read rates that the same executable measured in the
+same run (the "calibration/..." rows of bench/bounds.h, left out of the
+kernel table).
 """
 import datetime
 import json
@@ -32,6 +39,7 @@ BEFORE = " (before)"
 SLOWER_THAN = 0.95
 VECTOR_PATHS = ("avx2", "avx512", "neon")
 PAGE = "docs/benchmarks.md"
+CALIBRATION = "calibration"
 
 
 def run(command, cwd=None, strip=True):
@@ -147,6 +155,8 @@ def kernel_table(inputs):
             if len(name) < 3:
                 continue
             kernel, case, variant = name[0], "/".join(name[1:-1]), name[-1]
+            if kernel == CALIBRATION:
+                continue  # the machine's rates: the bounds table's
             times.setdefault((kernel, case), {})[variant] = bench["real_time"]
             program_of[(kernel, case)] = module
 
@@ -195,6 +205,81 @@ def kernel_table(inputs):
         notes.append("")
         notes.append("No vector path is slower than before (vs before under %.2f)." % SLOWER_THAN)
     return lines, notes, context or {}
+
+
+def median_runs(data):
+    """(kernel, case, variant) -> the median (or only) run of each benchmark of one file."""
+    runs = OrderedDict()
+    benches = sorted(data["benchmarks"],
+                     key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
+    for bench in benches:
+        if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
+            continue
+        name = bench.get("run_name", bench["name"]).split("/")
+        if name and name[-1] == "real_time":
+            name = name[:-1]
+        if len(name) >= 3:
+            runs[(name[0], "/".join(name[1:-1]), name[-1])] = bench
+    return runs
+
+
+def bounds_table(inputs):
+    """The lines of the bounds table: each kernel case with a bound model
+    (the counters elements, bound_ops, bound_bytes) on each path, against the
+    add and read rates its own executable measured in the same run."""
+    rows = []
+    machine = []
+    for path in inputs:
+        with open(path) as handle:
+            data = json.load(handle)
+        context = data.get("context", {})
+        program = context.get("executable", path).split("/")[-1]
+        runs = median_runs(data)
+        try:
+            hz = float(context.get("mapmex_cycle_hz", ""))
+        except ValueError:
+            hz = None
+        adds = {variant: run.get("items_per_second") for (kernel, case, variant), run in runs.items()
+                if kernel == CALIBRATION and case == "adds"}
+        reads = {case[len("read_"):]: run.get("bytes_per_second") for (kernel, case, variant), run in runs.items()
+                 if kernel == CALIBRATION and case.startswith("read_")}
+        cases = [(key, run) for key, run in runs.items()
+                 if key[0] != CALIBRATION and run.get("elements") and not key[2].endswith(BEFORE)
+                 and key[2] != "memcpy"]
+        if not cases:
+            continue
+        per_cycle = (lambda rate: "%.1f" % (rate / hz)) if hz else (lambda rate: "%.3g/s" % rate)
+        unit = "per cycle" if hz else "per second (no cycle rate)"
+        rates = ", ".join("%s %s" % (variant, per_cycle(rate)) for variant, rate in adds.items() if rate)
+        read_text = ", ".join("%s bytes: %s" % (size, per_cycle(rate)) for size, rate in reads.items() if rate)
+        machine.append("- %s: double adds %s (lanes): %s; read-only pass, bytes %s: %s%s" % (
+            program, unit, rates or "not measured", unit, read_text or "not measured",
+            "; cycles: %s at %.0f MHz" % (context.get("mapmex_cycle_source", "?"), hz / 1e6) if hz else ""))
+        for (kernel, case, variant), run in cases:
+            seconds = run["real_time"] * 1e-6  # the benchmarks report microseconds
+            elements = run["elements"]
+            ops = run.get("bound_ops", 0)
+            read_rate = reads.get(str(int(run.get("bound_bytes", 0))))
+            add_rate = max([rate for name, rate in adds.items() if name in (variant, variant + "_fma") and rate] or [0])
+            parts = []
+            if ops:
+                parts.append((ops / add_rate, "adds") if add_rate else (None, "adds"))
+            if run.get("bound_bytes"):
+                parts.append((run["bound_bytes"] / read_rate, "read") if read_rate else (None, "read"))
+            if any(t is None for t, _ in parts) or not parts:
+                bound, what = None, "no rate measured"
+            else:
+                bound, what = max(parts)
+            cycles = "%.2f" % (seconds * hz / elements) if hz else "-"
+            bound_cycles = "%.2f" % (bound * hz / elements) if hz and bound else "-"
+            fraction = "%.2f" % (bound / seconds) if bound else "-"
+            rows.append("| %s | %s | %s | %.1f | %s | %s (%s) | %s |" % (
+                kernel, case, variant, run["real_time"], cycles, bound_cycles, what, fraction))
+    if not rows:
+        return ["(No kernel case with a bound model in this run.)"]
+    lines = ["| kernel | case | path | time (us) | cycles per element | bound, cycles per element (limit) | fraction reached |",
+             "|---|---|---|---:|---:|---:|---:|"] + rows
+    return lines + ["", "Rates measured in the same run:", ""] + machine
 
 
 def read_table(path, what):
@@ -268,13 +353,46 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "  git or that commit (an unpacked package, a shallow clone) the",
         "  benchmarks build without it and these columns stay empty.",
         "",
-        "Rows other than the paths: `opencv`, where OpenCV was found at build",
-        "time, is `cv::pyrDown` on the same image in double precision,",
-        "single-threaded; `std_log` is pairLinks' rule 3 loop with the C library's",
-        "`log` instead of the correctly rounded one.",
+        "Rows other than the paths: `separatePasses` is the pyramid step as four",
+        "passes over the whole image; `std_log` is pairLinks' rule 3 loop with the",
+        "C library's `log` instead of the correctly rounded one.",
         "",
     ]
     page += kernels + notes + [""]
+    page += [
+        "## localVariance and getLocalMaxima against the machine's bound",
+        "",
+        "For these two kernels the page also gives cycles per element and the",
+        "fraction of the bound reached: the bound is the time the kernel's",
+        "definition needs at least on this machine, from rates the same",
+        "executable measures in the same run (`bench/bounds.h`, rows",
+        "`calibration/...`, timed interleaved with the kernels): the double add",
+        "rate of each path (independent chains of vector adds; on the vector",
+        "paths where the CPU has FMA, also with half the chains on the",
+        "multiply-add unit used as an adder, `v * 1.0 + s`: the larger rate",
+        "counts), and a read-only pass (a vector sum) over as many bytes as",
+        "the kernel moves, both per second of CPU time (so that time lost to",
+        "other processes on a shared machine does not lower the bound; the",
+        "kernels' times are wall time). Cycles are time-stamp counter cycles: `rdtsc`",
+        "against `steady_clock` (no hardware cycle counter is used); the add",
+        "rates are measured in the same cycles, so the fraction does not",
+        "depend on the clock. The bound is the larger of the two limits:",
+        "",
+        "- localVariance at half-width h: each window summed afresh in its own",
+        "  order (no sums shared between overlapping windows), so K additions",
+        "  to S1 and K squares added to S2 for a window of K values (K = (2h+1)^2",
+        "  inside, fewer where the window is clipped, averaged over the image);",
+        "  each value squared once, its square reusable by every window it lies",
+        "  in; the count K needs no additions (the product of the clipped row",
+        "  and column lengths); the finish m = S1/K, p = (K*m)*m, (S2 - p)/K as",
+        "  five operations. So 2K + 6 lane operations per element at the add",
+        "  rate (multiplies and divides counted as adds, which keeps the bound",
+        "  a lower limit), or the image read and the map written at the read",
+        "  rate, whichever takes longer.",
+        "- getLocalMaxima: a read-only pass over the map.",
+        "",
+    ]
+    page += bounds_table(inputs) + [""]
     page += [
         "## In Octave: each function against the vectorised Octave code",
         "",
@@ -288,10 +406,14 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "",
         "Every mapmex call also pays the host's cost of taking over a MEX result;",
         "where the host copies the result (Octave 7 does), that cost is large for",
-        "large results, and the second stackFlatten row shows it: it times",
+        "large results, and the last stackFlatten row shows it: it times",
         "`gridReshape`, a call that only copies as many values into a new result.",
         "gridReshape itself has no target, as Octave's reshape of a leading range",
-        "shares the data instead of copying it.",
+        "shares the data instead of copying it. The 2048x2048 windowVariance row",
+        "is against a reference, not a formulation: the 2047x2048 call (a result",
+        "under 32 MiB, whose memory glibc reuses) plus `zeros(2048)`. The pyrHalve",
+        "row is a timing comparison: the conv2 code pads with zeros at the",
+        "borders and works in double, and the check says how far apart they are.",
         "",
     ]
     page += read_table(octave_path, "Octave table") + [""]

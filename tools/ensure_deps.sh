@@ -70,10 +70,8 @@ case "${1:-build}" in
     want "command -v g++" g++
     want "test -e /usr/include/benchmark/benchmark.h" libbenchmark-dev
     want "command -v python3" python3
-    want "test -e /usr/include/opencv4/opencv2/imgproc.hpp" libopencv-dev
     want "command -v octave-cli" octave
     want "command -v mkoctfile" octave-dev
-    want "ls -d /usr/share/octave/packages/image-*" octave-image
     ;;
   cross)
     # Cross compilers and the emulators that run their tests (tools/cross_test.sh).

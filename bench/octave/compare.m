@@ -132,6 +132,48 @@ function [m, n, s] = octavePeakStats(A, t)
   end
 end
 
+function Z = kernelAndFreshResult(A, w)
+  % windowVariance of an image whose map stays under 32 MiB, then a fresh
+  % 2048x2048 result: the two costs a 2048x2048 call cannot do without.
+  windowVariance(A, w);
+  Z = zeros(2048);
+end
+
+function B = octavePyrHalve(A)
+  % The binomial kernel along the rows, every second column kept, then along
+  % the columns, every second row kept. conv2's full result puts the taps of
+  % output k on samples 2k-3 .. 2k+2 at position 2k+2.
+  f = [1 5 10 10 5 1] / 32;
+  h = floor(columns(A) / 2);
+  T = conv2(A, f);
+  T = T(:, 4:2:2 * h + 2);
+  h = floor(rows(A) / 2);
+  B = conv2(T, f.');
+  B = B(4:2:2 * h + 2, :);
+end
+
+function [ok, text] = pyramidDifference(B, R)
+  % Sizes must agree. Inside the two-sample border both sides apply the same
+  % weights, mapmex through single precision and R in double; at the border
+  % R pads with zeros where pyrHalve drops the outside taps and rescales.
+  ok = isequal(size(B), size(R));
+  if ! ok
+    text = sprintf('MISMATCH: sizes %s and %s', mat2str(size(B)), mat2str(size(R)));
+    return;
+  end
+  inner = abs(B(3:end-2, 3:end-2) - R(3:end-2, 3:end-2));
+  edge = abs(B - R);
+  edge(3:end-2, 3:end-2) = 0;
+  % Two roundings to single precision: well under 1e-6 of values in [0, 1].
+  ok = max(inner(:)) <= 1e-6;
+  text = sprintf(['sizes agree (%dx%d); inside: max abs. diff %.1e (single precision against double); ' ...
+                  'border rows and columns: up to %.2g (zero padding instead of rescaled weights)'], ...
+                 rows(B), columns(B), max(inner(:)), max(edge(:)));
+  if ! ok
+    text = ['MISMATCH: ' text];
+  end
+end
+
 function B = freshCopy(A)
   % A matrix with data of its own: the in-place functions must not write
   % into a buffer that the reference inputs share.
@@ -206,37 +248,24 @@ if ! isempty(missing)
         strjoin(missing, ', '), moduleDir);
 end
 
-haveImage = true;
-try
-  pkg load image
-catch
-  haveImage = false;
-end
-
 rand('state', 20240607);
 results = struct('fn', {}, 'input', {}, 'code', {}, 'checkOk', {}, 'checkText', {}, ...
                  'tMapmex', {}, 'tOctave', {}, 'target', {}, 'targetText', {});
 printf('timing the eight mapmex functions against Octave code (under a minute)\n');
 
 % ---- pyrHalve -------------------------------------------------------------------
+% The Octave side is the code the help text leads to: the six-tap kernel
+% along the columns and along the rows with conv2, every second sample kept,
+% in double precision with conv2's zero padding at the borders. It is a
+% timing comparison: the check says how far apart the two results are.
 A = rand(2048);
-if haveImage
-  B = pyrHalve(A);
-  R = impyramid(A, 'reduce');
-  ok = isequal(size(B), size(R));
-  if ok
-    check = sprintf('sizes agree (%dx%d); different filter, timing only', rows(B), columns(B));
-  else
-    check = sprintf('MISMATCH: sizes %s and %s', mat2str(size(B)), mat2str(size(R)));
-  end
-  [tm, to] = sideBySide(@() pyrHalve(A), 1, @() impyramid(A, 'reduce'), 1);
-else
-  ok = true;
-  check = 'octave-image not installed (pkg load image failed): mapmex timed alone';
-  [tm, to] = sideBySide(@() pyrHalve(A), 1, [], 1);
-end
-results = addRow(results, 'pyrHalve', '2048x2048', '`impyramid(A, ''reduce'')`', ok, check, tm, to, 20, 'at least 20x');
-clear A B R;
+[ok, check] = pyramidDifference(pyrHalve(A), octavePyrHalve(A));
+[tm, to] = sideBySide(@() pyrHalve(A), 1, @() octavePyrHalve(A), 1);
+results = addRow(results, 'pyrHalve', '2048x2048', ...
+                 ['`f = [1 5 10 10 5 1] / 32`, `conv2(A, f)` along the rows, every second column kept, ' ...
+                  'then `conv2(T, f.'')` along the columns, every second row kept'], ...
+                 ok, check, tm, to, 20, 'at least 20x');
+clear A;
 
 % ---- windowVariance -------------------------------------------------------------
 A = rand(1024);
@@ -246,7 +275,27 @@ w = 5;
 results = addRow(results, 'windowVariance', '1024x1024, w = 5', ...
                  ['`conv2(X, ones(5), ''same'')` of A, A.^2 and ones(size(A)) (the count), ' ...
                   'then the same one-pass formula'], ok, check, tm, to, 10, 'at least 10x');
-clear A;
+% 2048x2048: a result of exactly 32 MiB, the size from which glibc serves
+% every block from fresh memory. The reference is the kernel's time plus
+% the cost of a fresh result of that size: windowVariance of the image less
+% its last row (2047x2048, a result just under 32 MiB, whose memory glibc
+% reuses from call to call) plus zeros(2048). At most 1.3 times that is the
+% target, a ratio of at least 1/1.3.
+A = rand(2048);
+shorter = A(1:end-1, :);
+V = windowVariance(A, w);
+ok = sameBits(windowVariance(shorter, w)(1:end-2, :), V(1:end-3, :));
+if ok
+  check = 'rows 1-2045 of the 2047-row map bit-identical with the 2048-row map (the same windows)';
+else
+  check = 'MISMATCH: rows 1-2045 of the 2047-row map differ from the 2048-row map';
+end
+[tm, to] = sideBySide(@() windowVariance(A, w), 1, @() kernelAndFreshResult(shorter, w), 1);
+results = addRow(results, 'windowVariance', '2048x2048, w = 5', ...
+                 ['reference, not a formulation: `windowVariance(A(1:end-1, :), 5)` (2047x2048, ' ...
+                  'a result under 32 MiB: about the kernel''s time) plus `zeros(2048)`, in one timed call'], ...
+                 ok, check, tm, to, 1 / 1.3, 'mapmex at most 1.3x of the reference (ratio at least 0.77x)');
+clear A shorter V;
 
 % ---- peakStats ------------------------------------------------------------------
 % Random values make about a fifth of the map peaks, in no pattern; a smoothed
@@ -299,22 +348,39 @@ S = freshCopy(A);
 sumToOne(S);
 [ok, check] = matchExact(S, A ./ sum(A, 1));
 [tm, to] = sideBySide(@() sumToOne(S), 0, @() A ./ sum(A, 1), 1);
-results = addRow(results, 'sumToOne', '2048x2048', '`A ./ sum(A, 1)`', ok, check, tm, to, 1, 'no slower (1x)');
+results = addRow(results, 'sumToOne', '2048x2048, in place: `sumToOne(A)`', '`A ./ sum(A, 1)`', ok, check, tm, to, 1, 'no slower (1x)');
+% The value form returns a new matrix, as the Octave code does: 8 MiB
+% (1024x1024) and 32 MiB (2048x2048), both sides of the size from which
+% glibc serves every block from fresh memory.
+for side = [1024 2048]
+  A = rand(side) + 0.5;
+  [ok, check] = matchExact(sumToOne(A), A ./ sum(A, 1));
+  [tm, to] = sideBySide(@() sumToOne(A), 1, @() A ./ sum(A, 1), 1);
+  results = addRow(results, 'sumToOne', sprintf('%dx%d, value form: `B = sumToOne(A)`', side, side), ...
+                   '`A ./ sum(A, 1)`', ok, check, tm, to, 1, 'no slower (1x)');
+end
 clear A S;
 
 % ---- stackFlatten ---------------------------------------------------------------
 % 8 maps in 1024x1024 slots: map 1 fills its slot and sets the slot shape, the
-% others are smaller. The mask is built once, outside the timed loop.
-sizes = [1024 1024; 1024 1000; 997 1024; 900 800; 777 1023; 1024 513; 640 480; 301 1024];
-stack = rand(1024, 1024, rows(sizes));
-mask = false(size(stack));
-for k = 1:rows(sizes)
-  mask(1:sizes(k, 1), 1:sizes(k, 2), k) = true;
+% others are smaller. The mask is built once, outside the timed loop. The
+% same shapes halved, in 512x512 slots, give a result under 32 MiB (11 MB;
+% the full size gives 46 MB), the two sides of the size from which glibc
+% serves every block from fresh memory.
+fullSizes = [1024 1024; 1024 1000; 997 1024; 900 800; 777 1023; 1024 513; 640 480; 301 1024];
+for slot = [512 1024]
+  sizes = ceil(fullSizes * slot / 1024);
+  stack = rand(slot, slot, rows(sizes));
+  mask = false(size(stack));
+  for k = 1:rows(sizes)
+    mask(1:sizes(k, 1), 1:sizes(k, 2), k) = true;
+  end
+  [ok, check] = matchExact(stackFlatten(stack, sizes), stack(mask));
+  [tm, to] = sideBySide(@() stackFlatten(stack, sizes), 1, @() stack(mask), 1);
+  results = addRow(results, 'stackFlatten', sprintf('8 maps, up to %dx%d, in %dx%d slots (%.1fM values)', ...
+                                                    slot, slot, slot, slot, nnz(mask) / 1e6), ...
+                   '`stack(mask)`, the mask built once outside the loop', ok, check, tm, to, 1, 'no slower (1x)');
 end
-[ok, check] = matchExact(stackFlatten(stack, sizes), stack(mask));
-[tm, to] = sideBySide(@() stackFlatten(stack, sizes), 1, @() stack(mask), 1);
-results = addRow(results, 'stackFlatten', sprintf('8 maps, up to 1024x1024, in 1024x1024 slots (%.1fM values)', nnz(mask) / 1e6), ...
-                 '`stack(mask)`, the mask built once outside the loop', ok, check, tm, to, 1, 'no slower (1x)');
 % For scale: a mapmex call that only copies as many values into a new result
 % costs about as much, which shows what returning a result of this size
 % costs in this host.
