@@ -307,9 +307,7 @@ function writeResult(r, output, format)
   try
     save(partial, format, '-struct', 'r');
   catch err
-    if exist(partial, 'file')
-      delete(partial);
-    end
+    removePartial(partial);
     rethrow(err);
   end
   if isOctave()
@@ -319,6 +317,16 @@ function writeResult(r, output, format)
     end
   else
     movefile(partial, output, 'f');
+  end
+end
+
+function removePartial(partial)
+  % A result file that was being written, and the file Octave 9 and later
+  % write a save to first (<name>.saving_in_progress, renamed once whole).
+  for f = {partial, [partial '.saving_in_progress']}
+    if exist(f{1}, 'file')
+      delete(f{1});
+    end
   end
 end
 
@@ -369,10 +377,7 @@ function [rows, progress] = runOctaveWorkers(files, outputs, todo, options, prog
         % while writing its result: that partial file goes.
         attempts(left) = attempts(left) + 1;
         [folder, name] = fileparts(outputs{todo(left(1))});
-        partial = fullfile(folder, sprintf('.%s.partial-%d.mat', name, workers(w).pid));
-        if exist(partial, 'file')
-          delete(partial);
-        end
+        removePartial(fullfile(folder, sprintf('.%s.partial-%d.mat', name, workers(w).pid)));
         why = deathNote(workers(w), status);
         if options.retry
           dead = left(attempts(left(1)) >= 2);

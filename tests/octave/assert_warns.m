@@ -11,12 +11,12 @@ function results = assert_warns(call, outputs, id, text)
   [message, got] = lastwarn();
   assert(got, id);
   assert(! isempty(strfind(message, text)), 'warning "%s" lacks "%s"', message, text);
+  % Off, it shows nothing. What is shown is checked, not lastwarn: Octave 11,
+  % as MATLAB, still records a warning that is off.
   warning('off', id);
-  lastwarn('', '');
   again = cell(1, outputs);
-  [again{:}] = call();
-  [message, got] = lastwarn();
-  assert(isempty(got), 'warning(''off'', ''%s'') left "%s"', id, message);
+  shown = evalc('[again{:}] = call();');
+  assert(isempty(strfind(shown, text)), 'warning(''off'', ''%s'') still showed "%s"', id, shown);
   for k = 1:outputs
     assert(typecast(again{k}(:), 'uint64'), typecast(results{k}(:), 'uint64'));
   end

@@ -42,7 +42,9 @@ stop_daemons() {
 trap stop_daemons EXIT
 trap 'exit 1' INT TERM
 
-# Two free ports for slurmctld and slurmd.
+# Two free ports for slurmctld and slurmd, from a place of their own in a
+# wide range: runs side by side (fresh roots share the network) must not
+# pick the same two.
 free_port() {
   local port
   for port in $(seq "$1" $(($1 + 200))); do
@@ -52,8 +54,13 @@ free_port() {
     fi
   done
 }
-ctld_port=$(free_port 16817)
+ctld_port=$(free_port $((20000 + ($$ * 7 + RANDOM) % 20000)))
 slurmd_port=$(free_port $((ctld_port + 1)))
+# Every client call is bounded: a controller that does not answer must not
+# hold the test beyond its own deadlines.
+client() {
+  timeout 10 "$@"
+}
 
 started=$(date +%s%N)
 mkdir -p "$scratch"/{munge,state,spool,logs,in,out,plain}
@@ -91,6 +98,7 @@ SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 SchedulerType=sched/backfill
 MpiDefault=none
+MessageTimeout=5
 ReturnToService=2
 NodeName=localhost NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=test Nodes=localhost Default=YES MaxTime=INFINITE State=UP
@@ -105,8 +113,9 @@ pids+=($!)
 slurmd -D -N localhost -f "$SLURM_CONF" >"$scratch/logs/slurmd.out" 2>&1 &
 pids+=($!)
 state=""
-for _ in $(seq 300); do
-  state=$(sinfo -h -n localhost -o %T 2>/dev/null)
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  state=$(client sinfo -h -n localhost -o %T 2>/dev/null)
   [ "$state" = idle ] && break
   sleep 0.1
 done
@@ -126,12 +135,14 @@ octave --eval "rand('state', 16);
   end" || exit 1
 
 cd "$scratch"
-array=$(sbatch --parsable --array=0-3 "$root/examples/slurm_batch.sh" "$scratch/in" "$scratch/out" "$modules")
-collect=$(sbatch --parsable --dependency=afterany:"$array" --output="$scratch/collect.out" \
+array=$(client sbatch --parsable --array=0-3 "$root/examples/slurm_batch.sh" "$scratch/in" "$scratch/out" "$modules")
+collect=$(client sbatch --parsable --dependency=afterany:"$array" --output="$scratch/collect.out" \
           --wrap "bash '$root/examples/slurm_batch.sh' '$scratch/in' '$scratch/out' '$modules'")
 submitted=$(date +%s%N)
-for _ in $(seq 1200); do
-  [ -z "$(squeue -h -j "$array,$collect" 2>/dev/null)" ] && break
+deadline=$((SECONDS + 180))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  queued=$(client squeue -h -j "$array,$collect" 2>/dev/null) || queued=unknown
+  [ -z "$queued" ] && break
   sleep 0.1
 done
 finished=$(date +%s%N)
