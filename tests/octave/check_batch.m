@@ -119,11 +119,11 @@ writePipeline(scratch, 'dieAlways', '  if isequal(size(A), [45 46]), kill(getpid
 victim = find(cellfun(@(s) isequal(s, [45 46]), shapes));
 fclose(fopen(flag, 'w'));
 out = fullfile(scratch, 'retry');
-lastwarn('');
-s = mapmexBatch(files, out, 'processes', 3, 'pipeline', 'dieOnce', 'progress', false);
-[~, warned] = lastwarn();
+% The warning is read from what is shown: lastwarn also records warnings
+% that are off (Octave 11), which may come after it.
+shown = evalc('s = mapmexBatch(files, out, ''processes'', 3, ''pipeline'', ''dieOnce'', ''progress'', false);');
 ok = all(strcmp({s.status}, 'done')) && s(victim).attempts == 2 && all([s(setdiff(1:end, victim)).attempts] == 1) ...
-     && strcmp(warned, 'mapmex:mapmexBatch:workerDied') && ! exist(flag, 'file');
+     && ! isempty(strfind(shown, 'a worker process ended with 1 images not done')) && ! exist(flag, 'file');
 for k = 1:numel(files)
   ok = ok && sameBits(load(s(k).output), expected(k));
 end
