@@ -76,7 +76,7 @@ pids+=($!)
 export SLURM_CONF="$scratch/slurm.conf"
 cat >"$SLURM_CONF" <<CONF
 ClusterName=mapmextest
-SlurmctldHost=localhost
+SlurmctldHost=localhost(127.0.0.1)
 SlurmctldPort=$ctld_port
 SlurmdPort=$slurmd_port
 AuthType=auth/munge
@@ -103,6 +103,14 @@ ReturnToService=2
 NodeName=localhost NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=test Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 CONF
+# SLURM 23.02 and later want cgroups for slurmd unless told otherwise; a
+# chroot or container may have none mounted. 22.05 (Debian 12) has no such
+# setting and needs none.
+version=$(slurmd -V 2>/dev/null | sed -n 's/^slurm[-a-z]* \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+read -r major minor <<<"${version:-0 0}"
+if [ "$major" -gt 23 ] || { [ "$major" -eq 23 ] && [ "$minor" -ge 2 ]; }; then
+  echo "CgroupPlugin=disabled" >"$scratch/cgroup.conf"
+fi
 for _ in $(seq 50); do
   [ -S "$socket" ] && break
   sleep 0.1
