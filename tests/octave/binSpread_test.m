@@ -33,6 +33,7 @@
 %! assert(typecast(t, 'uint64'), typecast([0; 0; 1], 'uint64'));
 
 %!test  # the first table column, the values' columns and extra inputs have no effect
+%! warning('off', 'mapmex:binSpread:extraInputs', 'local');  % called so on purpose
 %! a = binSpread([4; 6], [NaN 2 0 1 0; 1e300 3 1 2 3], 5.9, 'ignored');
 %! assert(a, [2; 4; 2; 2; 0]);
 %! assert(binSpread([5 7 9], [0 1 1], 2), [0; 5]);

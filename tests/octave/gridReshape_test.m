@@ -19,6 +19,7 @@
 %! assert(gridReshape(1:6, [1; 6]), 1:6);
 
 %!test  # NaN payloads, -0 and infinities arrive bit for bit; the source is only read
+%! warning('off', 'mapmex:gridReshape:extraInputs', 'local');  % called so on purpose
 %! s = [typecast(uint64(0x7FF80000000BEEF), 'double'), -0, Inf, -Inf, 5e-324, 7];
 %! s0 = s;
 %! G = gridReshape(s, [3 2], 'ignored');

@@ -202,6 +202,7 @@
 %!error id=mapmex:pairLinks:tooLarge W = pairLinks(zeros(65536, 1), 1, 1, 1);
 
 %!test  # one output: a changed copy of the target, the same bits as in place; no input changes
+%! warning('off', 'mapmex:pairLinks:targetNotSquare', 'local');  % called so on purpose
 %! vr = [2.5; -3; 0; 7];
 %! Fr = reshape(mod((1:16) * 3.1, 7) - 3, 4, 4);
 %! for rule = {1, 2, 3, 4.9, 0, 9, NaN}

@@ -101,6 +101,7 @@
 %! end
 
 %!test  # one, two or three outputs; the first threshold element only; A is only read
+%! warning('off', 'mapmex:peakStats:extraInputs', 'local');  % called so on purpose
 %! A = zeros(3, 4); A(2, 2) = 2; A(2, 3) = 4; A0 = A;
 %! m = peakStats(A, [3 -100; -100 -100], 'ignored');
 %! assert(m, 4);

@@ -46,6 +46,7 @@
 %! assert(isnan(pyrHalve(A)), expected);
 
 %!test  # the input is only read; extra inputs are ignored
+%! warning('off', 'mapmex:pyrHalve:extraInputs', 'local');  % called so on purpose
 %! A = rand(16); A0 = A;
 %! B = pyrHalve(A, 'ignored', 3);
 %! assert(A, A0);

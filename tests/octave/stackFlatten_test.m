@@ -34,6 +34,7 @@
 %! assert(typecast(v, 'uint64'), typecast(expected(:), 'uint64'));
 
 %!test  # table columns past the second and extra inputs are ignored; the stack is only read
+%! warning('off', 'mapmex:stackFlatten:extraInputs', 'local');  % called so on purpose
 %! stack = reshape(0:11, 3, 2, 2); stack0 = stack;
 %! v = stackFlatten(stack, [3 2 99 -1; 2 2 NaN 5], 'ignored');
 %! assert(v, [0; 1; 2; 3; 4; 5; 6; 7; 9; 10]);

@@ -135,6 +135,7 @@
 %! assert(size(windowVariance([], 3)), [0 0]);
 
 %!test  # only the first width element and the first two inputs count; A is only read
+%! warning('off', 'mapmex:windowVariance:extraInputs', 'local');  % called so on purpose
 %! A = rand(4, 5); A0 = A;
 %! V = windowVariance(A, [3 9 -7], 'ignored', 1);
 %! assert_bits(V, reference_variance(A0, 1));
