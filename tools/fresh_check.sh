@@ -185,6 +185,13 @@ mount_root() {
   local root=$1
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
+  # The control groups a real machine has mounted (systemd does it); slurmd
+  # will not start without them. A recursive bind, kept from passing mounts
+  # back to the host.
+  if mountpoint -q /sys/fs/cgroup && [ -d "$root/sys/fs/cgroup" ]; then
+    mount --rbind /sys/fs/cgroup "$root/sys/fs/cgroup"
+    mount --make-rslave "$root/sys/fs/cgroup"
+  fi
   mount --bind /dev "$root/dev"
   mount --bind /dev/pts "$root/dev/pts"
   mkdir -p "$root/dev/shm"
