@@ -51,12 +51,16 @@ static const int kSameSourceNoted = (benchmark::AddCustomContext("mapmex_baselin
 
 // What a kernel case needs at least by its definition, for the report's
 // bound (bench/bounds.h measures the rates): the elements it makes, the lane
-// operations (adds, multiplies, ...) and the bytes it must move. Recorded as
-// the counters "elements", "bound_ops" and "bound_bytes"; all zero: none.
+// operations (adds, multiplies, ...) and the bytes it must move, of which
+// `written` are stores (a kernel that makes a map reads the image and writes
+// the map: its bytes are set against a copy, not a read-only pass). Recorded
+// as the counters "elements", "bound_ops", "bound_bytes" and
+// "bound_bytes_written"; all zero: none.
 struct BoundModel {
     double elements = 0;
     double ops = 0;
     double bytes = 0;
+    double written = 0;
 };
 
 namespace bench_detail {
@@ -75,6 +79,7 @@ inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::
                                          state.counters["elements"] = model.elements;
                                          state.counters["bound_ops"] = model.ops;
                                          state.counters["bound_bytes"] = model.bytes;
+                                         state.counters["bound_bytes_written"] = model.written;
                                      }
                                  })
         ->Unit(benchmark::kMicrosecond)

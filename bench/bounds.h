@@ -9,6 +9,11 @@
 //                                    v * 1.0 + s (where the CPU has FMA)
 //   calibration/read_<bytes>/stream  a read-only pass (a vector sum) over
 //                                    that many bytes (bytes per second)
+//   calibration/copy_<bytes>/stream  a copy with the widest loads and plain
+//                                    stores, half of the bytes read and half
+//                                    written (bytes per second): the memory
+//                                    limit of a kernel that reads an image
+//                                    and writes a map of the same size
 //
 // and the cycle rate in the JSON context ("mapmex_cycle_hz": rdtsc against
 // steady_clock over 0.2 s; x86 only). The bits these loops compute are
@@ -185,7 +190,59 @@ __attribute__((target("avx2"))) inline double avx2Read(const double* p, std::siz
     }
     return sum;
 }
+
+__attribute__((target("avx512f"))) inline void avx512Copy(const double* from, double* to, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m512d a = _mm512_loadu_pd(from + i), b = _mm512_loadu_pd(from + i + 8);
+        const __m512d c = _mm512_loadu_pd(from + i + 16), d = _mm512_loadu_pd(from + i + 24);
+        _mm512_storeu_pd(to + i, a);
+        _mm512_storeu_pd(to + i + 8, b);
+        _mm512_storeu_pd(to + i + 16, c);
+        _mm512_storeu_pd(to + i + 24, d);
+    }
+    for (; i < n; ++i) {
+        to[i] = from[i];
+    }
+}
+
+__attribute__((target("avx2"))) inline void avx2Copy(const double* from, double* to, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256d a = _mm256_loadu_pd(from + i), b = _mm256_loadu_pd(from + i + 4);
+        const __m256d c = _mm256_loadu_pd(from + i + 8), d = _mm256_loadu_pd(from + i + 12);
+        _mm256_storeu_pd(to + i, a);
+        _mm256_storeu_pd(to + i + 4, b);
+        _mm256_storeu_pd(to + i + 8, c);
+        _mm256_storeu_pd(to + i + 12, d);
+    }
+    for (; i < n; ++i) {
+        to[i] = from[i];
+    }
+}
 #endif
+
+// A copy of n doubles with the widest loads and stores the CPU has; plain
+// stores, as the kernels' (no streaming stores, which a library memcpy may
+// take for large copies).
+inline void copyPass(const double* from, double* to, std::size_t n)
+{
+#if defined(MAPMEX_X86_SIMD)
+    if (__builtin_cpu_supports("avx512f")) {
+        avx512Copy(from, to, n);
+        return;
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        avx2Copy(from, to, n);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+        to[i] = from[i];
+    }
+}
 
 // A read-only pass over n doubles with the widest loads the CPU has.
 inline double readPass(const double* p, std::size_t n)
@@ -297,6 +354,29 @@ inline void registerReadRate(std::size_t bytes)
                                      }
                                      state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                                              static_cast<int64_t>(data->size() * sizeof(double)));
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// A copy of `bytes` bytes in all, half read and half written, named
+// calibration/copy_<bytes>/stream.
+inline void registerCopyRate(std::size_t bytes)
+{
+    if (kBenchBaseline) {
+        return;
+    }
+    const std::size_t count = bytes / 2 / sizeof(double);
+    auto from = std::make_shared<std::vector<double>>(count, 1.0);
+    auto to = std::make_shared<std::vector<double>>(count, 0.0);
+    benchmark::RegisterBenchmark(("calibration/copy_" + std::to_string(bytes) + "/stream").c_str(),
+                                 [from, to](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         bounds_detail::copyPass(from->data(), to->data(), from->size());
+                                         benchmark::DoNotOptimize(to->data());
+                                         benchmark::ClobberMemory();
+                                     }
+                                     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                                             static_cast<int64_t>(2 * from->size() * sizeof(double)));
                                  })
         ->Unit(benchmark::kMicrosecond);
 }

@@ -21,9 +21,10 @@ which the benchmarks are registered. Vector paths under SLOWER_THAN are listed
 after the table.
 
 The bounds table: for each kernel case whose benchmark carries a bound model
-(counters elements, bound_ops, bound_bytes; bench/bench_support.h), on each
-path, cycles per element and the fraction of the bound reached, the bound
-taken from the add and read rates that the same executable measured in the
+(counters elements, bound_ops, bound_bytes, bound_bytes_written;
+bench/bench_support.h), on each path, cycles per element and the fraction of
+the bound reached, the bound taken from the add, read and copy rates that the
+same executable measured in the
 same run (the "calibration/..." rows of bench/bounds.h, left out of the
 kernel table).
 """
@@ -243,6 +244,8 @@ def bounds_table(inputs):
                 if kernel == CALIBRATION and case == "adds"}
         reads = {case[len("read_"):]: run.get("bytes_per_second") for (kernel, case, variant), run in runs.items()
                  if kernel == CALIBRATION and case.startswith("read_")}
+        copies = {case[len("copy_"):]: run.get("bytes_per_second") for (kernel, case, variant), run in runs.items()
+                  if kernel == CALIBRATION and case.startswith("copy_")}
         cases = [(key, run) for key, run in runs.items()
                  if key[0] != CALIBRATION and run.get("elements") and not key[2].endswith(BEFORE)
                  and key[2] != "memcpy"]
@@ -252,20 +255,27 @@ def bounds_table(inputs):
         unit = "per cycle" if hz else "per second (no cycle rate)"
         rates = ", ".join("%s %s" % (variant, per_cycle(rate)) for variant, rate in adds.items() if rate)
         read_text = ", ".join("%s bytes: %s" % (size, per_cycle(rate)) for size, rate in reads.items() if rate)
-        machine.append("- %s: double adds %s (lanes): %s; read-only pass, bytes %s: %s%s" % (
-            program, unit, rates or "not measured", unit, read_text or "not measured",
+        copy_text = ", ".join("%s bytes: %s" % (size, per_cycle(rate)) for size, rate in copies.items() if rate)
+        memory_text = "; ".join(text for text in (
+            "read-only pass, bytes %s: %s" % (unit, read_text) if read_text else "",
+            "copy, bytes moved %s: %s" % (unit, copy_text) if copy_text else "") if text) or "no memory rate measured"
+        machine.append("- %s: double adds %s (lanes): %s; %s%s" % (
+            program, unit, rates or "not measured", memory_text,
             "; cycles: %s at %.0f MHz" % (context.get("mapmex_cycle_source", "?"), hz / 1e6) if hz else ""))
         for (kernel, case, variant), run in cases:
             seconds = run["real_time"] * 1e-6  # the benchmarks report microseconds
             elements = run["elements"]
             ops = run.get("bound_ops", 0)
-            read_rate = reads.get(str(int(run.get("bound_bytes", 0))))
+            moved = str(int(run.get("bound_bytes", 0)))
+            # Bytes that include stores are set against a copy, others
+            # against a read-only pass.
+            memory = ("copy", copies.get(moved)) if run.get("bound_bytes_written") else ("read", reads.get(moved))
             add_rate = max([rate for name, rate in adds.items() if name in (variant, variant + "_fma") and rate] or [0])
             parts = []
             if ops:
                 parts.append((ops / add_rate, "adds") if add_rate else (None, "adds"))
             if run.get("bound_bytes"):
-                parts.append((run["bound_bytes"] / read_rate, "read") if read_rate else (None, "read"))
+                parts.append((run["bound_bytes"] / memory[1], memory[0]) if memory[1] else (None, memory[0]))
             if any(t is None for t, _ in parts) or not parts:
                 bound, what = None, "no rate measured"
             else:
@@ -370,8 +380,10 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "rate of each path (independent chains of vector adds; on the vector",
         "paths where the CPU has FMA, also with half the chains on the",
         "multiply-add unit used as an adder, `v * 1.0 + s`: the larger rate",
-        "counts), and a read-only pass (a vector sum) over as many bytes as",
-        "the kernel moves, both per second of CPU time (so that time lost to",
+        "counts), and a pass over as many bytes as the kernel moves: a",
+        "read-only pass (a vector sum) for a kernel that only reads, a copy",
+        "with plain stores (half the bytes read, half written) for one that",
+        "writes a map; all per second of CPU time (so that time lost to",
         "other processes on a shared machine does not lower the bound; the",
         "kernels' times are wall time). Cycles are time-stamp counter cycles: `rdtsc`",
         "against `steady_clock` (no hardware cycle counter is used); the add",
@@ -387,7 +399,7 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "  and column lengths); the finish m = S1/K, p = (K*m)*m, (S2 - p)/K as",
         "  five operations. So 2K + 6 lane operations per element at the add",
         "  rate (multiplies and divides counted as adds, which keeps the bound",
-        "  a lower limit), or the image read and the map written at the read",
+        "  a lower limit), or the image read and the map written at the copy",
         "  rate, whichever takes longer.",
         "- getLocalMaxima: a read-only pass over the map.",
         "",

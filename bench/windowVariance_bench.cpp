@@ -37,11 +37,12 @@ static void registerAll()
         // finish m = S1/K, p = (K*m)*m, (S2 - p)/K five operations. The
         // count K needs no additions: it is the product of the clipped
         // row and column lengths. So 2K + 6 lane operations per element,
-        // and the image read and the map written once.
+        // and the image read and the map written once: a copy's work.
         BoundModel model;
         model.elements = static_cast<double>(count);
         model.ops = 2 * clippedLengthSum(M, h) * clippedLengthSum(N, h) + 6.0 * count;
         model.bytes = static_cast<double>(bytes);
+        model.written = static_cast<double>(count * sizeof(double));
         registerPaths(
             "localVariance", caseName, bytes,
             [image, map, h](SimdPath path) {
@@ -53,7 +54,7 @@ static void registerAll()
     }
     recordCycleRate();
     registerAddRates();
-    registerReadRate(bytes);
+    registerCopyRate(bytes);
 }
 
 static const int kRegistered = (registerAll(), 0);
