@@ -144,18 +144,7 @@ def kernel_table(inputs):
         module = program[:-len("_bench")] if program.endswith("_bench") else program
         if data.get("context", {}).get("mapmex_baseline_same_source") == "yes":
             same_source.append(module)
-        # Registration order: with random interleaving the runs come shuffled.
-        benches = sorted(data["benchmarks"],
-                         key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
-        for bench in benches:
-            if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
-                continue
-            name = bench.get("run_name", bench["name"]).split("/")
-            if name and name[-1] == "real_time":
-                name = name[:-1]
-            if len(name) < 3:
-                continue
-            kernel, case, variant = name[0], "/".join(name[1:-1]), name[-1]
+        for (kernel, case, variant), bench in median_runs(data).items():
             if kernel == CALIBRATION:
                 continue  # the machine's rates: the bounds table's
             times.setdefault((kernel, case), {})[variant] = bench["real_time"]
@@ -209,7 +198,9 @@ def kernel_table(inputs):
 
 
 def median_runs(data):
-    """(kernel, case, variant) -> the median (or only) run of each benchmark of one file."""
+    """(kernel, case, variant) -> the median (or only) run of each benchmark of
+    one file, in registration order (with random interleaving the runs come
+    shuffled)."""
     runs = OrderedDict()
     benches = sorted(data["benchmarks"],
                      key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
