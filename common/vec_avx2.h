@@ -1,6 +1,7 @@
 // The vector layer for AVX2: 4 doubles a vector. See vec_targets.h for the
 // operations every target offers under the same names; each rounds per lane
-// exactly as the scalar operation does (no fused multiply-add anywhere).
+// exactly as the scalar operation does (no fused multiply-add anywhere; the
+// target has FMA, simd_targets.h, for a kernel's own v * 1.0 + s).
 //
 // Compiled with the target attribute for AVX2 only, so a module that includes
 // it still runs on any x86-64; it is only called once the CPU check passed.

@@ -321,9 +321,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 //
 // Away from the top and bottom border (rows h .. M-1-h) every lane's window
 // has all 2h + 1 rows, and step j of a window column gives lane i the row
-// r + i - h + j: one unaligned load per step. A group of
-// kVarianceGroupVectors vectors runs side by side, over a few adjacent output
-// columns at once: one input column lies in the windows of up to 2h + 1
+// r + i - h + j: one unaligned load per step. A group of vectors (the
+// target's kVarianceGroupVectors*) runs side by side, over a few adjacent
+// output columns at once: one input column lies in the windows of up to 2h + 1
 // output columns, so each value loaded and squared is added to every output
 // column of the block whose window holds it. Each output column's sums still
 // take the window columns left to right and each top to bottom; only the
@@ -350,30 +350,35 @@ constexpr int kSingleVectors = Lanes == kVarianceLanesAvx2     ? kVarianceSingle
 constexpr int kBlockColumns = Lanes == kVarianceLanesAvx2     ? kVarianceColumnsAvx2
                               : Lanes == kVarianceLanesAvx512 ? kVarianceColumnsAvx512
                                                               : kVarianceColumnsNeon;
-constexpr int kGroupVectors = kVarianceGroupVectors;
+constexpr int kGroupVectors = Lanes == kVarianceLanesAvx2     ? kVarianceGroupVectorsAvx2
+                              : Lanes == kVarianceLanesAvx512 ? kVarianceGroupVectorsAvx512
+                                                              : kVarianceGroupVectorsNeon;
 
-#if MAPMEX_VEC_TARGET_IS(Avx512)
-// AVX-512 only (the one target compiled with the multiply-add unit): some of
-// the sums are formed as v * 1.0 + s there instead of on the adder. The
-// product is exact and the sum is rounded once, so the result has the bits of
-// the addition, and the adders, the bottleneck, share the load with the
-// multiply-add unit. In a block of columns the first
-// kVarianceSumsOnMultiplierAvx512 of its sums (S1 before S2, by row vector
-// then by column) go there; a single column sends the S1 of every other row
-// vector.
+#if MAPMEX_VEC_TARGET_IS(Avx512) || MAPMEX_VEC_TARGET_IS(Avx2)
+// The x86 targets are compiled with the multiply-add unit (AVX2 with FMA,
+// simd_targets.h): some of the sums are formed as v * 1.0 + s there instead
+// of on the adder. The product is exact and the sum is rounded once, so the
+// result has the bits of the addition, and the adders share the load with
+// the multiply-add pipes, which also form the squares. A step of a block of
+// kColumns x kRows vectors has 2 * kColumns * kRows sums and kRows squares:
+// the first half of what is left after the squares (S1 before S2, by row
+// vector then by column) goes to the multiply-add pipes, so that both kinds
+// of pipe take about as many operations.
 static constexpr bool sumOnMultiplier(int columns, int rows, bool square, int row, int column)
 {
-    if (columns == 1) {
-        return !square && row % 2 == 1;
-    }
-    return (square ? columns * rows : 0) + row * columns + column < kVarianceSumsOnMultiplierAvx512;
+    const int onMultiplier = (2 * columns * rows - rows) / 2;
+    return (square ? columns * rows : 0) + row * columns + column < onMultiplier;
 }
 
 template <bool kOnMultiplier>
 static MAPMEX_VARIANCE_INLINE VecD accumulate(VecD s, VecD v, VecD one)
 {
     if constexpr (kOnMultiplier) {
+#if MAPMEX_VEC_TARGET_IS(Avx512)
         return _mm512_fmadd_pd(v, one, s);
+#else
+        return _mm256_fmadd_pd(v, one, s);
+#endif
     } else {
         (void)one;
         return add(s, v);
@@ -552,7 +557,7 @@ static bool borderRows(const double* input, double* out, int M, int firstColumn,
 }
 
 // Output columns c .. c + kColumns - 1, each column's rows in blocks: border
-// rows through borderRows, interior rows a group (kGroupVectors vectors) or a
+// rows through borderRows, interior rows a group (kRowVectors vectors) or a
 // single vector at a time. What the groups leave over takes up to
 // kSingleVectors singles, or else one more group; a last block that would
 // run past the interior is moved back to end with it, and the rows it
@@ -562,7 +567,8 @@ template <int kColumns, bool kRowChecks>
 static bool columnRows(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
-    const int groupRows = kGroupVectors * Lanes;
+    constexpr int kRowVectors = kColumns == 1 ? kVarianceGroupVectorsOneColumn : kGroupVectors;
+    const int groupRows = kRowVectors * Lanes;
     double* out = output + c * rows;
     int firstColumn[kColumns];
     int lastColumn[kColumns];
@@ -598,13 +604,13 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
     }
     int r = first;
     for (; end - r >= groupRows; r += groupRows) {
-        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
+        if (!interiorRows<kColumns, kRowVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
                                                                check)) {
             return false;
         }
     }
     if (r < end && end - r > kSingleVectors * Lanes && end - first >= groupRows) {
-        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn,
+        if (!interiorRows<kColumns, kRowVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn,
                                                                end - groupRows, h, k, check)) {
             return false;
         }
