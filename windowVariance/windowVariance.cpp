@@ -169,16 +169,6 @@ static void localVarianceWholeColumns(const double* input, double* output, int M
 #if defined(MAPMEX_VEC_FIRST_TARGET)
 // ---- Shared by the fast paths ---------------------------------------------------
 
-// The window rows that some lane of the border block r .. r + count - 1 sees,
-// in 64 bits since h may be huge.
-static inline void borderSpan(int r, int count, int h, int M, std::int64_t* first, std::int64_t* last)
-{
-    const std::int64_t low = static_cast<std::int64_t>(r) - h;
-    const std::int64_t high = static_cast<std::int64_t>(r) + count - 1 + h;
-    *first = low < 0 ? 0 : low;
-    *last = high > M - 1 ? M - 1 : high;
-}
-
 // Per-lane K for a border block; lanes past the block get 1.0 so that their
 // (unstored) quotients stay harmless.
 static inline void borderCounts(double* k, int lanes, int r, int count, int M, int h, int windowColumns)
@@ -413,14 +403,43 @@ static MAPMEX_VARIANCE_INLINE VecD finish(VecD s1, VecD s2, VecD k)
     return div(sub(s2, p), k);
 }
 
+// Where the rows of a step come from. Away from the borders every lane's row
+// is in the image: a plain load. In a border block a lane whose row r + i -
+// h + j lies outside the image reads 0 instead (its memory is never
+// touched). A sum starts at +0 and so is never -0 (x + y is -0 only for
+// two -0), and s + 0 is s exactly for every other s, NaN and infinities
+// included: a lane adding 0 keeps the bits of the plain scan, which skips
+// those rows.
+struct AllRows {
+};
+
+struct RowsInImage {
+    VecL row;     // each lane's row for the current step
+    VecL above;   // -1
+    VecL below;   // M
+    VecL step;    // 1
+};
+
+static MAPMEX_VARIANCE_INLINE VecD loadRows(const AllRows&, const double* x, int) { return load(x); }
+
+static MAPMEX_VARIANCE_INLINE VecD loadRows(const RowsInImage& rows, const double* x, int rowOffset)
+{
+    const VecL row = addL(rows.row, set1L(rowOffset));
+    return loadMasked(x, andMask(gtL(row, rows.above), gtL(rows.below, row)));
+}
+
+static MAPMEX_VARIANCE_INLINE void nextStep(AllRows*) {}
+
+static MAPMEX_VARIANCE_INLINE void nextStep(RowsInImage* rows) { rows->row = addL(rows->row, rows->step); }
+
 // One step down a window column at x, for row vector kRow: its value and
 // square go to output columns kFirst + Q of the block.
-template <int kColumns, int kRows, int kFirst, int kRow, int... Q>
-static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, VecD (&s1)[kColumns][kRows],
+template <int kColumns, int kRows, int kFirst, int kRow, typename Rows, int... Q>
+static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, const Rows& source, VecD (&s1)[kColumns][kRows],
                                                 VecD (&s2)[kColumns][kRows], VecD one,
                                                 std::integer_sequence<int, Q...>)
 {
-    const VecD v = load(x + kRow * Lanes);
+    const VecD v = loadRows(source, x + kRow * Lanes, kRow * Lanes);
     const VecD square = mul(v, v);
     // The squares are added first: GCC then keeps v in a register rather
     // than loading it again for each use.
@@ -432,38 +451,41 @@ static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, VecD (&s1)[kCol
      ...);
 }
 
-// The sums of output columns kFirst .. kLast of the block over one window
-// column at x (its row r - h), for kRows vectors of rows: each value and its
-// square go to every one of those columns, step by step down the column.
-template <int kColumns, int kRows, int kFirst, int kLast, int... R>
-static MAPMEX_VARIANCE_INLINE void addWindowColumn(const double* x, int span, VecD (&s1)[kColumns][kRows],
-                                                   VecD (&s2)[kColumns][kRows], VecD one,
-                                                   std::integer_sequence<int, R...>)
+// The sums of output columns kFirst .. kLast of the block over steps
+// 0 .. span - 1 of one window column at x (x at the row of step 0), for
+// kRows vectors of rows: each value and its square go to every one of those
+// columns, step by step down the column.
+template <int kColumns, int kRows, int kFirst, int kLast, typename Rows, int... R>
+static MAPMEX_VARIANCE_INLINE void addWindowColumn(const double* x, std::int64_t span, Rows source,
+                                                   VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows],
+                                                   VecD one, std::integer_sequence<int, R...>)
 {
-    for (int j = 0; j < span; ++j) {
-        (addRowVector<kColumns, kRows, kFirst, R>(x + j, s1, s2, one,
+    for (std::int64_t j = 0; j < span; ++j) {
+        (addRowVector<kColumns, kRows, kFirst, R>(x + j, source, s1, s2, one,
                                                   std::make_integer_sequence<int, kLast - kFirst + 1>()),
          ...);
+        nextStep(&source);
     }
 }
 
 // The window column at x goes to output columns first .. last of the block:
 // the call for that range, picked among all ranges of kColumns columns.
-template <int kColumns, int kRows, int kFirst = 0, int kLast = 0>
-static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const double* x, int span,
+template <int kColumns, int kRows, typename Rows, int kFirst = 0, int kLast = 0>
+static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const double* x, std::int64_t span,
+                                                const Rows& source,
                                                 VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one)
 {
     if constexpr (kFirst >= kColumns) {
-        (void)first, (void)last, (void)x, (void)span, (void)s1, (void)s2, (void)one;
+        (void)first, (void)last, (void)x, (void)span, (void)source, (void)s1, (void)s2, (void)one;
     } else if constexpr (kLast >= kColumns) {
-        addToColumns<kColumns, kRows, kFirst + 1, kFirst + 1>(first, last, x, span, s1, s2, one);
+        addToColumns<kColumns, kRows, Rows, kFirst + 1, kFirst + 1>(first, last, x, span, source, s1, s2, one);
     } else {
         if (first == kFirst && last == kLast) {
-            addWindowColumn<kColumns, kRows, kFirst, kLast>(x, span, s1, s2, one,
+            addWindowColumn<kColumns, kRows, kFirst, kLast>(x, span, source, s1, s2, one,
                                                             std::make_integer_sequence<int, kRows>());
             return;
         }
-        addToColumns<kColumns, kRows, kFirst, kLast + 1>(first, last, x, span, s1, s2, one);
+        addToColumns<kColumns, kRows, Rows, kFirst, kLast + 1>(first, last, x, span, source, s1, s2, one);
     }
 }
 
@@ -504,7 +526,7 @@ static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
             }
         }
         const double* x = input + column * rows + (r - h);
-        addToColumns<kColumns, kRows>(first, last, x, span, s1, s2, one);
+        addToColumns<kColumns, kRows>(first, last, x, span, AllRows{}, s1, s2, one);
     }
     for (int q = 0; q < kColumns; ++q) {
         const VecD kv = set1(k[q]);
@@ -515,44 +537,60 @@ static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
     return true;
 }
 
-// Rows r .. r + count - 1 of one output column, any clipping; count <= Lanes.
-// With kChecks each window column is charged to `check` before it is added;
-// false, with nothing stored, when the check said stop.
-template <bool kChecks>
-static bool borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
-                       int h, StopCheck* check)
+// Rows r .. r + count - 1 of the block's kColumns output columns (out holds
+// the first, M apart), any clipping; count <= Lanes. As interiorRows, but
+// each lane reads only the rows in the image (the others as 0, RowsInImage),
+// and only the steps in which some stored lane has a row in the image are
+// taken. With kChecks each window column is charged to `check` before it is
+// added; false, with nothing stored, when the check said stop.
+template <int kColumns, bool kChecks>
+static bool borderRows(const double* input, double* out, int M, const int* firstColumn, const int* lastColumn, int r,
+                       int count, int h, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
-    std::int64_t first, last;
-    borderSpan(r, count, h, M, &first, &last);
+    // Step j gives lane i the row r + i - h + j, for 0 <= j <= 2h. In 64 bits,
+    // since h may be huge.
+    const std::int64_t lowest = static_cast<std::int64_t>(r) - h;
+    std::int64_t firstStep = -lowest - (count - 1);
+    std::int64_t lastStep = static_cast<std::int64_t>(M) - 1 - lowest;
+    firstStep = firstStep < 0 ? 0 : firstStep;
+    lastStep = lastStep > 2 * static_cast<std::int64_t>(h) ? 2 * static_cast<std::int64_t>(h) : lastStep;
+    const std::int64_t span = lastStep - firstStep + 1;
     std::int64_t laneNumbers[Lanes];
     for (int i = 0; i < Lanes; ++i) {
-        laneNumbers[i] = i;
+        laneNumbers[i] = lowest + firstStep + i;
     }
-    const VecL lane = loadL(laneNumbers);
-    VecD s1 = zero();
-    VecD s2 = zero();
-    for (int column = firstColumn; column <= lastColumn; ++column) {
+    const RowsInImage source{loadL(laneNumbers), set1L(-1), set1L(M), set1L(1)};
+    VecD s1[kColumns][1];
+    VecD s2[kColumns][1];
+    for (int q = 0; q < kColumns; ++q) {
+        s1[q][0] = zero();
+        s2[q][0] = zero();
+    }
+    const VecD one = unitForMultiplier();
+    int first = 0;
+    int last = 0;
+    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
+        while (lastColumn[first] < column) {
+            ++first;
+        }
+        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
+            ++last;
+        }
         if constexpr (kChecks) {
-            if (stopNow(check, (last - first + 1) * Lanes)) {
+            if (stopNow(check, span * Lanes * (last - first + 1))) {
                 return false;
             }
         }
-        const double* x = input + column * rows;
-        for (std::int64_t l = first; l <= last; ++l) {
-            // Lane i (a row of the block) takes row l when |l - (r + i)| <= h.
-            const std::int64_t d = l - r;
-            const std::int64_t high = d + h < count - 1 ? d + h : count - 1;
-            const MaskD take = andMask(gtL(set1L(high + 1), lane), gtL(lane, set1L(d - h - 1)));
-            const VecD v = set1(x[l]);
-            const VecD square = mul(v, v);
-            s2 = select(take, add(s2, square), s2);
-            s1 = select(take, add(s1, v), s1);
-        }
+        // The row of lane 0 at the first step: above the image in a top block.
+        const double* x = input + column * rows + (lowest + firstStep);
+        addToColumns<kColumns, 1>(first, last, x, span, source, s1, s2, one);
     }
-    double k[Lanes];
-    borderCounts(k, Lanes, r, count, M, h, lastColumn - firstColumn + 1);
-    storeN(out + r, finish(s1, s2, load(k)), count);
+    for (int q = 0; q < kColumns; ++q) {
+        double k[Lanes];
+        borderCounts(k, Lanes, r, count, M, h, lastColumn[q] - firstColumn[q] + 1);
+        storeN(out + q * rows + r, finish(s1[q][0], s2[q][0], load(k)), count);
+    }
     return true;
 }
 
@@ -581,25 +619,23 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
     const std::int64_t top = h;
     const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
     if (bottom - top < Lanes) {
-        for (int q = 0; q < kColumns; ++q) {
-            for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
-                if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
-                                            M - r < Lanes ? M - r : Lanes, h, check)) {
-                    return false;
-                }
+        for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
+            if (!borderRows<kColumns, kRowChecks>(input, out, M, firstColumn, lastColumn, r,
+                                                  M - r < Lanes ? M - r : Lanes, h, check)) {
+                return false;
             }
         }
         return true;
     }
     const int first = static_cast<int>(top);
     const int end = static_cast<int>(bottom);
-    for (int q = 0; q < kColumns; ++q) {
-        for (int r = 0; r < first; r += Lanes) {
-            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
-                                        first - r < Lanes ? first - r : Lanes, h, check)) {
-                return false;
-            }
+    for (int r = 0; r < first; r += Lanes) {
+        if (!borderRows<kColumns, kRowChecks>(input, out, M, firstColumn, lastColumn, r,
+                                              first - r < Lanes ? first - r : Lanes, h, check)) {
+            return false;
         }
+    }
+    for (int q = 0; q < kColumns; ++q) {
         k[q] = static_cast<double>(lastColumn[q] - firstColumn[q] + 1) * static_cast<double>(2 * h + 1);
     }
     int r = first;
@@ -628,12 +664,10 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
             }
         }
     }
-    for (int q = 0; q < kColumns; ++q) {
-        for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
-            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
-                                        M - r < Lanes ? M - r : Lanes, h, check)) {
-                return false;
-            }
+    for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
+        if (!borderRows<kColumns, kRowChecks>(input, out, M, firstColumn, lastColumn, r,
+                                              M - r < Lanes ? M - r : Lanes, h, check)) {
+            return false;
         }
     }
     return true;
