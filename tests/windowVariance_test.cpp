@@ -559,6 +559,27 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
     }
 }
 
+TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBlocksWithNoWindowClipped)
+{
+    // Images wide enough for blocks of output columns whose windows all lie
+    // inside the image (the fast paths take those without searching the
+    // columns' ranges), beside blocks clipped at either side; heights with
+    // interior groups, singles and border rows, and a window only just
+    // narrower than the image.
+    const int groupRows = std::max({kVarianceGroupVectorsAvx2 * kVarianceLanesAvx2,
+                                    kVarianceGroupVectorsAvx512 * kVarianceLanesAvx512,
+                                    kVarianceGroupVectorsNeon * kVarianceLanesNeon});
+    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon}) {
+        for (int h : {kVarianceBlockMinHalfWidth, kVarianceBlockMinHalfWidth + 1, 5, 9}) {
+            for (int N : {2 * h + block, 2 * h + 2 * block + 1, 2 * h + 3 * block + 2, 4 * h + 3 * block}) {
+                for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesAvx2 + 1}) {
+                    expectEveryPathGivesThePlainBits(M, N, h, static_cast<uint32_t>(block * 7919 + N * 101 + h * 11 + M));
+                }
+            }
+        }
+    }
+}
+
 // ---- Widths around zero on images holding infinities and NaN ----------------------
 
 namespace {

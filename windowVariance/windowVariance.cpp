@@ -489,6 +489,65 @@ static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const doubl
     }
 }
 
+// The first kColumns - 1 input columns of an unclipped block (x at the
+// first, `rows` apart): column kT goes to output columns 0 .. kT. With
+// kChecks each is charged to `check` first (columnWork per output column);
+// false when the check said stop.
+template <int kColumns, int kRows, bool kChecks, int kT = 0>
+static MAPMEX_VARIANCE_INLINE bool rampUp(const double* x, std::ptrdiff_t rows, int span, std::int64_t columnWork,
+                                          VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
+                                          StopCheck* check)
+{
+    if constexpr (kT >= kColumns - 1) {
+        (void)x, (void)rows, (void)span, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        return true;
+    } else {
+        if constexpr (kChecks) {
+            if (stopNow(check, columnWork * (kT + 1))) {
+                return false;
+            }
+        }
+        addWindowColumn<kColumns, kRows, 0, kT>(x + kT * rows, span, AllRows{}, s1, s2, one,
+                                                std::make_integer_sequence<int, kRows>());
+        return rampUp<kColumns, kRows, kChecks, kT + 1>(x, rows, span, columnWork, s1, s2, one, check);
+    }
+}
+
+// The last kColumns - 1 input columns of an unclipped block (x at the first
+// of them): the kT-th goes to output columns kT .. kColumns - 1.
+template <int kColumns, int kRows, bool kChecks, int kT = 1>
+static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows, int span, std::int64_t columnWork,
+                                            VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
+                                            StopCheck* check)
+{
+    if constexpr (kT >= kColumns) {
+        (void)x, (void)rows, (void)span, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        return true;
+    } else {
+        if constexpr (kChecks) {
+            if (stopNow(check, columnWork * (kColumns - kT))) {
+                return false;
+            }
+        }
+        addWindowColumn<kColumns, kRows, kT, kColumns - 1>(x + (kT - 1) * rows, span, AllRows{}, s1, s2, one,
+                                                           std::make_integer_sequence<int, kRows>());
+        return rampDown<kColumns, kRows, kChecks, kT + 1>(x, rows, span, columnWork, s1, s2, one, check);
+    }
+}
+
+// The block's variances from its sums, stored at rows r .. of its columns.
+template <int kColumns, int kRows>
+static MAPMEX_VARIANCE_INLINE void storeFinished(double* out, std::ptrdiff_t rows, int r, const double* k,
+                                                 VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows])
+{
+    for (int q = 0; q < kColumns; ++q) {
+        const VecD kv = set1(k[q]);
+        for (int i = 0; i < kRows; ++i) {
+            store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
+        }
+    }
+}
+
 // Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
 // columns (out holds the first, `rows` apart); column q's window columns are
 // firstColumn[q] .. lastColumn[q] and its K is k[q]. With kChecks each window
@@ -508,6 +567,33 @@ static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
     }
     const VecD one = unitForMultiplier();
     const int span = 2 * h + 1;
+    if (lastColumn[0] - firstColumn[0] == 2 * h && lastColumn[kColumns - 1] - firstColumn[kColumns - 1] == 2 * h &&
+        2 * h >= kColumns - 1) {
+        // No window of the block clipped: input column t of the block's
+        // 2h + kColumns goes to output columns max(0, t - 2h) .. min(t,
+        // kColumns - 1), in three runs of known ranges (no search between
+        // columns, so the sums stay in registers).
+        const double* x = input + firstColumn[0] * rows + (r - h);
+        const std::int64_t columnWork = static_cast<std::int64_t>(span) * (kRows * Lanes);
+        if (!rampUp<kColumns, kRows, kChecks>(x, rows, span, columnWork, s1, s2, one, check)) {
+            return false;
+        }
+        for (int t = kColumns - 1; t <= 2 * h; ++t) {
+            if constexpr (kChecks) {
+                if (stopNow(check, columnWork * kColumns)) {
+                    return false;
+                }
+            }
+            addWindowColumn<kColumns, kRows, 0, kColumns - 1>(x + t * rows, span, AllRows{}, s1, s2, one,
+                                                              std::make_integer_sequence<int, kRows>());
+        }
+        if (!rampDown<kColumns, kRows, kChecks>(x + (2 * h + 1) * rows, rows, span, columnWork, s1, s2, one,
+                                                check)) {
+            return false;
+        }
+        storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
+        return true;
+    }
     // The window columns of consecutive output columns are overlapping or
     // adjacent ranges, both ends rising: the columns taking input column
     // `column` are a range too.
@@ -528,12 +614,7 @@ static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
         const double* x = input + column * rows + (r - h);
         addToColumns<kColumns, kRows>(first, last, x, span, AllRows{}, s1, s2, one);
     }
-    for (int q = 0; q < kColumns; ++q) {
-        const VecD kv = set1(k[q]);
-        for (int i = 0; i < kRows; ++i) {
-            store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
-        }
-    }
+    storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
     return true;
 }
 
