@@ -493,13 +493,14 @@ static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const doubl
 // first, `rows` apart): column kT goes to output columns 0 .. kT. With
 // kChecks each is charged to `check` first (columnWork per output column);
 // false when the check said stop.
-template <int kColumns, int kRows, bool kChecks, int kT = 0>
-static MAPMEX_VARIANCE_INLINE bool rampUp(const double* x, std::ptrdiff_t rows, int span, std::int64_t columnWork,
+template <int kColumns, int kRows, bool kChecks, typename Rows, int kT = 0>
+static MAPMEX_VARIANCE_INLINE bool rampUp(const double* x, std::ptrdiff_t rows, std::int64_t span, const Rows& source,
+                                          std::int64_t columnWork,
                                           VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
                                           StopCheck* check)
 {
     if constexpr (kT >= kColumns - 1) {
-        (void)x, (void)rows, (void)span, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        (void)x, (void)rows, (void)span, (void)source, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
         return true;
     } else {
         if constexpr (kChecks) {
@@ -507,21 +508,22 @@ static MAPMEX_VARIANCE_INLINE bool rampUp(const double* x, std::ptrdiff_t rows, 
                 return false;
             }
         }
-        addWindowColumn<kColumns, kRows, 0, kT>(x + kT * rows, span, AllRows{}, s1, s2, one,
+        addWindowColumn<kColumns, kRows, 0, kT>(x + kT * rows, span, source, s1, s2, one,
                                                 std::make_integer_sequence<int, kRows>());
-        return rampUp<kColumns, kRows, kChecks, kT + 1>(x, rows, span, columnWork, s1, s2, one, check);
+        return rampUp<kColumns, kRows, kChecks, Rows, kT + 1>(x, rows, span, source, columnWork, s1, s2, one, check);
     }
 }
 
 // The last kColumns - 1 input columns of an unclipped block (x at the first
 // of them): the kT-th goes to output columns kT .. kColumns - 1.
-template <int kColumns, int kRows, bool kChecks, int kT = 1>
-static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows, int span, std::int64_t columnWork,
+template <int kColumns, int kRows, bool kChecks, typename Rows, int kT = 1>
+static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows, std::int64_t span, const Rows& source,
+                                          std::int64_t columnWork,
                                             VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
                                             StopCheck* check)
 {
     if constexpr (kT >= kColumns) {
-        (void)x, (void)rows, (void)span, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        (void)x, (void)rows, (void)span, (void)source, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
         return true;
     } else {
         if constexpr (kChecks) {
@@ -529,9 +531,10 @@ static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows
                 return false;
             }
         }
-        addWindowColumn<kColumns, kRows, kT, kColumns - 1>(x + (kT - 1) * rows, span, AllRows{}, s1, s2, one,
+        addWindowColumn<kColumns, kRows, kT, kColumns - 1>(x + (kT - 1) * rows, span, source, s1, s2, one,
                                                            std::make_integer_sequence<int, kRows>());
-        return rampDown<kColumns, kRows, kChecks, kT + 1>(x, rows, span, columnWork, s1, s2, one, check);
+        return rampDown<kColumns, kRows, kChecks, Rows, kT + 1>(x, rows, span, source, columnWork, s1, s2, one,
+                                                               check);
     }
 }
 
@@ -546,6 +549,64 @@ static MAPMEX_VARIANCE_INLINE void storeFinished(double* out, std::ptrdiff_t row
             store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
         }
     }
+}
+
+// The sums of the block's kColumns output columns over their window columns
+// (column q's are firstColumn[q] .. lastColumn[q]), for kRows vectors of
+// rows and steps 0 .. span - 1 down each window column, step 0 at row
+// `offset` of the column, the rows read as `source` says. With
+// kChecks each window column is charged to `check` before it is added;
+// false when the check said stop.
+template <int kColumns, int kRows, bool kChecks, typename Rows>
+static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_t rows, const int* firstColumn,
+                                              const int* lastColumn, int h, std::int64_t offset, std::int64_t span,
+                                              const Rows& source, VecD (&s1)[kColumns][kRows],
+                                              VecD (&s2)[kColumns][kRows], StopCheck* check)
+{
+    const VecD one = unitForMultiplier();
+    const std::int64_t columnWork = span * (kRows * Lanes);
+    if (lastColumn[0] - firstColumn[0] == 2 * h && lastColumn[kColumns - 1] - firstColumn[kColumns - 1] == 2 * h &&
+        2 * h >= kColumns - 1) {
+        // No window of the block clipped: input column t of the block's
+        // 2h + kColumns goes to output columns max(0, t - 2h) .. min(t,
+        // kColumns - 1), in three runs of known ranges (no search between
+        // columns, so the sums stay in registers).
+        const double* x = input + firstColumn[0] * rows + offset;
+        if (!rampUp<kColumns, kRows, kChecks>(x, rows, span, source, columnWork, s1, s2, one, check)) {
+            return false;
+        }
+        for (int t = kColumns - 1; t <= 2 * h; ++t) {
+            if constexpr (kChecks) {
+                if (stopNow(check, columnWork * kColumns)) {
+                    return false;
+                }
+            }
+            addWindowColumn<kColumns, kRows, 0, kColumns - 1>(x + t * rows, span, source, s1, s2, one,
+                                                              std::make_integer_sequence<int, kRows>());
+        }
+        return rampDown<kColumns, kRows, kChecks>(x + (2 * h + 1) * rows, rows, span, source, columnWork, s1, s2,
+                                                  one, check);
+    }
+    // The window columns of consecutive output columns are overlapping or
+    // adjacent ranges, both ends rising: the columns taking input column
+    // `column` are a range too.
+    int first = 0;
+    int last = 0;
+    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
+        while (lastColumn[first] < column) {
+            ++first;
+        }
+        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
+            ++last;
+        }
+        if constexpr (kChecks) {
+            if (stopNow(check, columnWork * (last - first + 1))) {
+                return false;
+            }
+        }
+        addToColumns<kColumns, kRows>(first, last, input + column * rows + offset, span, source, s1, s2, one);
+    }
+    return true;
 }
 
 // Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
@@ -565,54 +626,9 @@ static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
             s2[q][i] = zero();
         }
     }
-    const VecD one = unitForMultiplier();
-    const int span = 2 * h + 1;
-    if (lastColumn[0] - firstColumn[0] == 2 * h && lastColumn[kColumns - 1] - firstColumn[kColumns - 1] == 2 * h &&
-        2 * h >= kColumns - 1) {
-        // No window of the block clipped: input column t of the block's
-        // 2h + kColumns goes to output columns max(0, t - 2h) .. min(t,
-        // kColumns - 1), in three runs of known ranges (no search between
-        // columns, so the sums stay in registers).
-        const double* x = input + firstColumn[0] * rows + (r - h);
-        const std::int64_t columnWork = static_cast<std::int64_t>(span) * (kRows * Lanes);
-        if (!rampUp<kColumns, kRows, kChecks>(x, rows, span, columnWork, s1, s2, one, check)) {
-            return false;
-        }
-        for (int t = kColumns - 1; t <= 2 * h; ++t) {
-            if constexpr (kChecks) {
-                if (stopNow(check, columnWork * kColumns)) {
-                    return false;
-                }
-            }
-            addWindowColumn<kColumns, kRows, 0, kColumns - 1>(x + t * rows, span, AllRows{}, s1, s2, one,
-                                                              std::make_integer_sequence<int, kRows>());
-        }
-        if (!rampDown<kColumns, kRows, kChecks>(x + (2 * h + 1) * rows, rows, span, columnWork, s1, s2, one,
-                                                check)) {
-            return false;
-        }
-        storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
-        return true;
-    }
-    // The window columns of consecutive output columns are overlapping or
-    // adjacent ranges, both ends rising: the columns taking input column
-    // `column` are a range too.
-    int first = 0;
-    int last = 0;
-    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
-        while (lastColumn[first] < column) {
-            ++first;
-        }
-        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
-            ++last;
-        }
-        if constexpr (kChecks) {
-            if (stopNow(check, static_cast<std::int64_t>(span) * (kRows * Lanes) * (last - first + 1))) {
-                return false;
-            }
-        }
-        const double* x = input + column * rows + (r - h);
-        addToColumns<kColumns, kRows>(first, last, x, span, AllRows{}, s1, s2, one);
+    if (!sumColumns<kColumns, kRows, kChecks>(input, rows, firstColumn, lastColumn, h, r - h, 2 * h + 1, AllRows{},
+                                              s1, s2, check)) {
+        return false;
     }
     storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
     return true;
@@ -636,7 +652,6 @@ static bool borderRows(const double* input, double* out, int M, const int* first
     std::int64_t lastStep = static_cast<std::int64_t>(M) - 1 - lowest;
     firstStep = firstStep < 0 ? 0 : firstStep;
     lastStep = lastStep > 2 * static_cast<std::int64_t>(h) ? 2 * static_cast<std::int64_t>(h) : lastStep;
-    const std::int64_t span = lastStep - firstStep + 1;
     std::int64_t laneNumbers[Lanes];
     for (int i = 0; i < Lanes; ++i) {
         laneNumbers[i] = lowest + firstStep + i;
@@ -648,24 +663,11 @@ static bool borderRows(const double* input, double* out, int M, const int* first
         s1[q][0] = zero();
         s2[q][0] = zero();
     }
-    const VecD one = unitForMultiplier();
-    int first = 0;
-    int last = 0;
-    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
-        while (lastColumn[first] < column) {
-            ++first;
-        }
-        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
-            ++last;
-        }
-        if constexpr (kChecks) {
-            if (stopNow(check, span * Lanes * (last - first + 1))) {
-                return false;
-            }
-        }
-        // The row of lane 0 at the first step: above the image in a top block.
-        const double* x = input + column * rows + (lowest + firstStep);
-        addToColumns<kColumns, 1>(first, last, x, span, source, s1, s2, one);
+    // Step 0 at the row of lane 0 at the first step: above the image in a
+    // top block.
+    if (!sumColumns<kColumns, 1, kChecks>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
+                                          lastStep - firstStep + 1, source, s1, s2, check)) {
+        return false;
     }
     for (int q = 0; q < kColumns; ++q) {
         double k[Lanes];
