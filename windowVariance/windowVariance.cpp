@@ -169,16 +169,15 @@ static void localVarianceWholeColumns(const double* input, double* output, int M
 #if defined(MAPMEX_VEC_FIRST_TARGET)
 // ---- Shared by the fast paths ---------------------------------------------------
 
-// Per-lane K for a border block; lanes past the block get 1.0 so that their
-// (unstored) quotients stay harmless.
-static inline void borderCounts(double* k, int lanes, int r, int count, int M, int h, int windowColumns)
+// Per-lane window row count for a border block; lanes past the block get
+// 1.0 so that their (unstored) quotients stay harmless.
+static inline void borderRowCounts(double* windowRows, int lanes, int r, int count, int M, int h)
 {
     for (int i = 0; i < lanes; ++i) {
-        k[i] = 1.0;
+        windowRows[i] = 1.0;
         if (i < count) {
             const int row = r + i;
-            const int windowRows = windowEnd(row, h, M) - windowStart(row, h) + 1;
-            k[i] = static_cast<double>(windowColumns) * static_cast<double>(windowRows);
+            windowRows[i] = static_cast<double>(windowEnd(row, h, M) - windowStart(row, h) + 1);
         }
     }
 }
@@ -669,10 +668,14 @@ static bool borderRows(const double* input, double* out, int M, const int* first
                                           lastStep - firstStep + 1, source, s1, s2, check)) {
         return false;
     }
+    // K of each lane is its window's row count times its column's column
+    // count: a product of small integers, exact, as the plain path's count.
+    double windowRows[Lanes];
+    borderRowCounts(windowRows, Lanes, r, count, M, h);
+    const VecD rowCounts = load(windowRows);
     for (int q = 0; q < kColumns; ++q) {
-        double k[Lanes];
-        borderCounts(k, Lanes, r, count, M, h, lastColumn[q] - firstColumn[q] + 1);
-        storeN(out + q * rows + r, finish(s1[q][0], s2[q][0], load(k)), count);
+        const VecD k = mul(rowCounts, set1(static_cast<double>(lastColumn[q] - firstColumn[q] + 1)));
+        storeN(out + q * rows + r, finish(s1[q][0], s2[q][0], k), count);
     }
     return true;
 }
