@@ -573,7 +573,8 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBlocksWithNoWindowClipped)
         for (int h : {kVarianceBlockMinHalfWidth, kVarianceBlockMinHalfWidth + 1, 5, 9}) {
             for (int N : {2 * h + block, 2 * h + 2 * block + 1, 2 * h + 3 * block + 2, 4 * h + 3 * block}) {
                 for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesAvx2 + 1}) {
-                    expectEveryPathGivesThePlainBits(M, N, h, static_cast<uint32_t>(block * 7919 + N * 101 + h * 11 + M));
+                    const uint32_t seed = static_cast<uint32_t>(block * 7919 + N * 101 + h * 11 + M);
+                    expectEveryPathGivesThePlainBits(M, N, h, seed);
                 }
             }
         }

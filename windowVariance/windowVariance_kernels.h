@@ -28,10 +28,11 @@ inline constexpr long long kVarianceWorkPerCheck = 1ll << 22;
 // of one output column; the interior rows of a block of output columns go
 // kVarianceGroupVectorsAvx2 / kVarianceGroupVectorsAvx512 /
 // kVarianceGroupVectorsNeon vectors at a time (kVarianceGroupVectorsOneColumn
-// for a column on its own, whose sums leave registers free), and what the groups leave over takes up to kVarianceSinglesAvx2 /
-// kVarianceSinglesAvx512 / kVarianceSinglesNeon single vectors, or else one
-// more group moved back to end with the interior. A column with fewer
-// interior rows than a vector is all border blocks.
+// for a column on its own, whose sums leave registers free), and what the
+// groups leave over takes up to kVarianceSinglesAvx2 / kVarianceSinglesAvx512
+// / kVarianceSinglesNeon single vectors, or else one more group moved back
+// to end with the interior. A column with fewer interior rows than a vector
+// is all border blocks.
 inline constexpr int kVarianceLanesAvx2 = 4;
 inline constexpr int kVarianceLanesAvx512 = 8;
 inline constexpr int kVarianceLanesNeon = 2;
