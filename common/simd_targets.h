@@ -23,9 +23,14 @@
 #ifndef MAPMEX_SIMD_TARGETS_H
 #define MAPMEX_SIMD_TARGETS_H
 
+// AVX2 is taken with FMA, which every CPU with AVX2 in use has: a kernel may
+// form an exact sum as v * 1.0 + s there (-ffp-contract=off keeps every
+// other operation as written). A CPU with AVX2 but no FMA takes the plain
+// path.
+//
 // clang-format off
 //                           id  name    next    layer           features                              check
-#define MAPMEX_VEC_ROW_Avx2   (1, avx2,   Avx512, "vec_avx2.h",   "avx2",                               MAPMEX_CPU_HAS("avx2"))
+#define MAPMEX_VEC_ROW_Avx2   (1, avx2,   Avx512, "vec_avx2.h",   "avx2,fma",                           MAPMEX_CPU_HAS("avx2") && MAPMEX_CPU_HAS("fma"))
 #define MAPMEX_VEC_ROW_Avx512 (2, avx512, End,    "vec_avx512.h", "avx512f,avx512dq,avx512bw,avx512vl", MAPMEX_CPU_HAS("avx512f") && MAPMEX_CPU_HAS("avx512dq") && MAPMEX_CPU_HAS("avx512bw") && MAPMEX_CPU_HAS("avx512vl"))
 #define MAPMEX_VEC_ROW_Neon   (3, neon,   End,    "vec_neon.h",   (),                                   true)
 // clang-format on

@@ -1,9 +1,11 @@
 // The vector layer for AVX2: 4 doubles a vector. See vec_targets.h for the
 // operations every target offers under the same names; each rounds per lane
-// exactly as the scalar operation does (no fused multiply-add anywhere).
+// exactly as the scalar operation does (no fused multiply-add anywhere; the
+// target has FMA, simd_targets.h, for a kernel's own v * 1.0 + s).
 //
-// Compiled with the target attribute for AVX2 only, so a module that includes
-// it still runs on any x86-64; it is only called once the CPU check passed.
+// Compiled with the target attribute for AVX2 and FMA only, so a module that
+// includes it still runs on any x86-64; it is only called once the CPU check
+// passed.
 //
 // No include guard: vec_targets.h reads it inside the namespace and target
 // attribute of each target whose row in simd_targets.h names it.

@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include "windowVariance_kernels.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace mapmex;
@@ -497,16 +498,22 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachRowBlockSize
     // the singles a group's leftover may take, a group, a group and its
     // singles; from the sizes themselves, for both vector widths on every path.
     std::vector<int> interiors;
-    for (const auto& block : {std::pair<int, int>{kVarianceLanesAvx2, kVarianceSinglesAvx2},
-                              std::pair<int, int>{kVarianceLanesAvx512, kVarianceSinglesAvx512},
-                              std::pair<int, int>{kVarianceLanesNeon, kVarianceSinglesNeon}}) {
-        const int lanes = block.first;
-        const int singles = block.second * lanes;
-        const int group = kVarianceGroupVectors * lanes;
-        for (int size : {lanes, singles, group, group + singles, 2 * group}) {
-            for (int rows : {size - 1, size, size + 1}) {
-                if (rows >= 1) {
-                    interiors.push_back(rows);
+    struct RowBlock {
+        int lanes, groupVectors, singles;
+    };
+    for (const RowBlock& block : {RowBlock{kVarianceLanesAvx2, kVarianceGroupVectorsAvx2, kVarianceSinglesAvx2},
+                                  RowBlock{kVarianceLanesAvx512, kVarianceGroupVectorsAvx512, kVarianceSinglesAvx512},
+                                  RowBlock{kVarianceLanesNeon, kVarianceGroupVectorsNeon, kVarianceSinglesNeon}}) {
+        const int lanes = block.lanes;
+        const int singles = block.singles * lanes;
+        // A block of columns (h = 3 below) and a column on its own (h = 0, 1).
+        for (int groupVectors : {block.groupVectors, kVarianceGroupVectorsOneColumn}) {
+            const int group = groupVectors * lanes;
+            for (int size : {lanes, singles, group, group + singles, 2 * group}) {
+                for (int rows : {size - 1, size, size + 1}) {
+                    if (rows >= 1) {
+                        interiors.push_back(rows);
+                    }
                 }
             }
         }
@@ -534,7 +541,11 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
             }
         }
     }
-    const int groupRows = kVarianceGroupVectors * kVarianceLanesAvx512;
+    // The tallest group of any target, so that every target has interior
+    // groups and what they leave over.
+    const int groupRows = std::max({kVarianceGroupVectorsAvx2 * kVarianceLanesAvx2,
+                                    kVarianceGroupVectorsAvx512 * kVarianceLanesAvx512,
+                                    kVarianceGroupVectorsNeon * kVarianceLanesNeon});
     for (int N : columnCounts) {
         for (int h : {kVarianceBlockMinHalfWidth - 1, kVarianceBlockMinHalfWidth, kVarianceBlockMinHalfWidth + 1, 4,
                       9}) {
@@ -543,6 +554,28 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
             }
             for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesNeon}) {
                 expectEveryPathGivesThePlainBits(M, N, h, static_cast<uint32_t>(N * 1000 + h * 10 + M));
+            }
+        }
+    }
+}
+
+TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBlocksWithNoWindowClipped)
+{
+    // Images wide enough for blocks of output columns whose windows all lie
+    // inside the image (the fast paths take those without searching the
+    // columns' ranges), beside blocks clipped at either side; heights with
+    // interior groups, singles and border rows, and a window only just
+    // narrower than the image.
+    const int groupRows = std::max({kVarianceGroupVectorsAvx2 * kVarianceLanesAvx2,
+                                    kVarianceGroupVectorsAvx512 * kVarianceLanesAvx512,
+                                    kVarianceGroupVectorsNeon * kVarianceLanesNeon});
+    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon}) {
+        for (int h : {kVarianceBlockMinHalfWidth, kVarianceBlockMinHalfWidth + 1, 5, 9}) {
+            for (int N : {2 * h + block, 2 * h + 2 * block + 1, 2 * h + 3 * block + 2, 4 * h + 3 * block}) {
+                for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesAvx2 + 1}) {
+                    const uint32_t seed = static_cast<uint32_t>(block * 7919 + N * 101 + h * 11 + M);
+                    expectEveryPathGivesThePlainBits(M, N, h, seed);
+                }
             }
         }
     }

@@ -169,26 +169,15 @@ static void localVarianceWholeColumns(const double* input, double* output, int M
 #if defined(MAPMEX_VEC_FIRST_TARGET)
 // ---- Shared by the fast paths ---------------------------------------------------
 
-// The window rows that some lane of the border block r .. r + count - 1 sees,
-// in 64 bits since h may be huge.
-static inline void borderSpan(int r, int count, int h, int M, std::int64_t* first, std::int64_t* last)
-{
-    const std::int64_t low = static_cast<std::int64_t>(r) - h;
-    const std::int64_t high = static_cast<std::int64_t>(r) + count - 1 + h;
-    *first = low < 0 ? 0 : low;
-    *last = high > M - 1 ? M - 1 : high;
-}
-
-// Per-lane K for a border block; lanes past the block get 1.0 so that their
-// (unstored) quotients stay harmless.
-static inline void borderCounts(double* k, int lanes, int r, int count, int M, int h, int windowColumns)
+// Per-lane window row count for a border block; lanes past the block get
+// 1.0 so that their (unstored) quotients stay harmless.
+static inline void borderRowCounts(double* windowRows, int lanes, int r, int count, int M, int h)
 {
     for (int i = 0; i < lanes; ++i) {
-        k[i] = 1.0;
+        windowRows[i] = 1.0;
         if (i < count) {
             const int row = r + i;
-            const int windowRows = windowEnd(row, h, M) - windowStart(row, h) + 1;
-            k[i] = static_cast<double>(windowColumns) * static_cast<double>(windowRows);
+            windowRows[i] = static_cast<double>(windowEnd(row, h, M) - windowStart(row, h) + 1);
         }
     }
 }
@@ -321,9 +310,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 //
 // Away from the top and bottom border (rows h .. M-1-h) every lane's window
 // has all 2h + 1 rows, and step j of a window column gives lane i the row
-// r + i - h + j: one unaligned load per step. A group of
-// kVarianceGroupVectors vectors runs side by side, over a few adjacent output
-// columns at once: one input column lies in the windows of up to 2h + 1
+// r + i - h + j: one unaligned load per step. A group of vectors (the
+// target's kVarianceGroupVectors*) runs side by side, over a few adjacent
+// output columns at once: one input column lies in the windows of up to 2h + 1
 // output columns, so each value loaded and squared is added to every output
 // column of the block whose window holds it. Each output column's sums still
 // take the window columns left to right and each top to bottom; only the
@@ -350,30 +339,35 @@ constexpr int kSingleVectors = Lanes == kVarianceLanesAvx2     ? kVarianceSingle
 constexpr int kBlockColumns = Lanes == kVarianceLanesAvx2     ? kVarianceColumnsAvx2
                               : Lanes == kVarianceLanesAvx512 ? kVarianceColumnsAvx512
                                                               : kVarianceColumnsNeon;
-constexpr int kGroupVectors = kVarianceGroupVectors;
+constexpr int kGroupVectors = Lanes == kVarianceLanesAvx2     ? kVarianceGroupVectorsAvx2
+                              : Lanes == kVarianceLanesAvx512 ? kVarianceGroupVectorsAvx512
+                                                              : kVarianceGroupVectorsNeon;
 
-#if MAPMEX_VEC_TARGET_IS(Avx512)
-// AVX-512 only (the one target compiled with the multiply-add unit): some of
-// the sums are formed as v * 1.0 + s there instead of on the adder. The
-// product is exact and the sum is rounded once, so the result has the bits of
-// the addition, and the adders, the bottleneck, share the load with the
-// multiply-add unit. In a block of columns the first
-// kVarianceSumsOnMultiplierAvx512 of its sums (S1 before S2, by row vector
-// then by column) go there; a single column sends the S1 of every other row
-// vector.
+#if MAPMEX_VEC_TARGET_IS(Avx512) || MAPMEX_VEC_TARGET_IS(Avx2)
+// The x86 targets are compiled with the multiply-add unit (AVX2 with FMA,
+// simd_targets.h): some of the sums are formed as v * 1.0 + s there instead
+// of on the adder. The product is exact and the sum is rounded once, so the
+// result has the bits of the addition, and the adders share the load with
+// the multiply-add pipes, which also form the squares. A step of a block of
+// kColumns x kRows vectors has 2 * kColumns * kRows sums and kRows squares:
+// the first half of what is left after the squares (S1 before S2, by row
+// vector then by column) goes to the multiply-add pipes, so that both kinds
+// of pipe take about as many operations.
 static constexpr bool sumOnMultiplier(int columns, int rows, bool square, int row, int column)
 {
-    if (columns == 1) {
-        return !square && row % 2 == 1;
-    }
-    return (square ? columns * rows : 0) + row * columns + column < kVarianceSumsOnMultiplierAvx512;
+    const int onMultiplier = (2 * columns * rows - rows) / 2;
+    return (square ? columns * rows : 0) + row * columns + column < onMultiplier;
 }
 
 template <bool kOnMultiplier>
 static MAPMEX_VARIANCE_INLINE VecD accumulate(VecD s, VecD v, VecD one)
 {
     if constexpr (kOnMultiplier) {
+#if MAPMEX_VEC_TARGET_IS(Avx512)
         return _mm512_fmadd_pd(v, one, s);
+#else
+        return _mm256_fmadd_pd(v, one, s);
+#endif
     } else {
         (void)one;
         return add(s, v);
@@ -408,14 +402,43 @@ static MAPMEX_VARIANCE_INLINE VecD finish(VecD s1, VecD s2, VecD k)
     return div(sub(s2, p), k);
 }
 
+// Where the rows of a step come from. Away from the borders every lane's row
+// is in the image: a plain load. In a border block a lane whose row r + i -
+// h + j lies outside the image reads 0 instead (its memory is never
+// touched). A sum starts at +0 and so is never -0 (x + y is -0 only for
+// two -0), and s + 0 is s exactly for every other s, NaN and infinities
+// included: a lane adding 0 keeps the bits of the plain scan, which skips
+// those rows.
+struct AllRows {
+};
+
+struct RowsInImage {
+    VecL row;     // each lane's row for the current step
+    VecL above;   // -1
+    VecL below;   // M
+    VecL step;    // 1
+};
+
+static MAPMEX_VARIANCE_INLINE VecD loadRows(const AllRows&, const double* x, int) { return load(x); }
+
+static MAPMEX_VARIANCE_INLINE VecD loadRows(const RowsInImage& rows, const double* x, int rowOffset)
+{
+    const VecL row = addL(rows.row, set1L(rowOffset));
+    return loadMasked(x, andMask(gtL(row, rows.above), gtL(rows.below, row)));
+}
+
+static MAPMEX_VARIANCE_INLINE void nextStep(AllRows*) {}
+
+static MAPMEX_VARIANCE_INLINE void nextStep(RowsInImage* rows) { rows->row = addL(rows->row, rows->step); }
+
 // One step down a window column at x, for row vector kRow: its value and
 // square go to output columns kFirst + Q of the block.
-template <int kColumns, int kRows, int kFirst, int kRow, int... Q>
-static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, VecD (&s1)[kColumns][kRows],
+template <int kColumns, int kRows, int kFirst, int kRow, typename Rows, int... Q>
+static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, const Rows& source, VecD (&s1)[kColumns][kRows],
                                                 VecD (&s2)[kColumns][kRows], VecD one,
                                                 std::integer_sequence<int, Q...>)
 {
-    const VecD v = load(x + kRow * Lanes);
+    const VecD v = loadRows(source, x + kRow * Lanes, kRow * Lanes);
     const VecD square = mul(v, v);
     // The squares are added first: GCC then keeps v in a register rather
     // than loading it again for each use.
@@ -427,39 +450,162 @@ static MAPMEX_VARIANCE_INLINE void addRowVector(const double* x, VecD (&s1)[kCol
      ...);
 }
 
-// The sums of output columns kFirst .. kLast of the block over one window
-// column at x (its row r - h), for kRows vectors of rows: each value and its
-// square go to every one of those columns, step by step down the column.
-template <int kColumns, int kRows, int kFirst, int kLast, int... R>
-static MAPMEX_VARIANCE_INLINE void addWindowColumn(const double* x, int span, VecD (&s1)[kColumns][kRows],
-                                                   VecD (&s2)[kColumns][kRows], VecD one,
-                                                   std::integer_sequence<int, R...>)
+// The sums of output columns kFirst .. kLast of the block over steps
+// 0 .. span - 1 of one window column at x (x at the row of step 0), for
+// kRows vectors of rows: each value and its square go to every one of those
+// columns, step by step down the column.
+template <int kColumns, int kRows, int kFirst, int kLast, typename Rows, int... R>
+static MAPMEX_VARIANCE_INLINE void addWindowColumn(const double* x, std::int64_t span, Rows source,
+                                                   VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows],
+                                                   VecD one, std::integer_sequence<int, R...>)
 {
-    for (int j = 0; j < span; ++j) {
-        (addRowVector<kColumns, kRows, kFirst, R>(x + j, s1, s2, one,
+    for (std::int64_t j = 0; j < span; ++j) {
+        (addRowVector<kColumns, kRows, kFirst, R>(x + j, source, s1, s2, one,
                                                   std::make_integer_sequence<int, kLast - kFirst + 1>()),
          ...);
+        nextStep(&source);
     }
 }
 
 // The window column at x goes to output columns first .. last of the block:
 // the call for that range, picked among all ranges of kColumns columns.
-template <int kColumns, int kRows, int kFirst = 0, int kLast = 0>
-static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const double* x, int span,
+template <int kColumns, int kRows, typename Rows, int kFirst = 0, int kLast = 0>
+static MAPMEX_VARIANCE_INLINE void addToColumns(int first, int last, const double* x, std::int64_t span,
+                                                const Rows& source,
                                                 VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one)
 {
     if constexpr (kFirst >= kColumns) {
-        (void)first, (void)last, (void)x, (void)span, (void)s1, (void)s2, (void)one;
+        (void)first, (void)last, (void)x, (void)span, (void)source, (void)s1, (void)s2, (void)one;
     } else if constexpr (kLast >= kColumns) {
-        addToColumns<kColumns, kRows, kFirst + 1, kFirst + 1>(first, last, x, span, s1, s2, one);
+        addToColumns<kColumns, kRows, Rows, kFirst + 1, kFirst + 1>(first, last, x, span, source, s1, s2, one);
     } else {
         if (first == kFirst && last == kLast) {
-            addWindowColumn<kColumns, kRows, kFirst, kLast>(x, span, s1, s2, one,
+            addWindowColumn<kColumns, kRows, kFirst, kLast>(x, span, source, s1, s2, one,
                                                             std::make_integer_sequence<int, kRows>());
             return;
         }
-        addToColumns<kColumns, kRows, kFirst, kLast + 1>(first, last, x, span, s1, s2, one);
+        addToColumns<kColumns, kRows, Rows, kFirst, kLast + 1>(first, last, x, span, source, s1, s2, one);
     }
+}
+
+// The first kColumns - 1 input columns of an unclipped block (x at the
+// first, `rows` apart): column kT goes to output columns 0 .. kT. With
+// kChecks each is charged to `check` first (columnWork per output column);
+// false when the check said stop.
+template <int kColumns, int kRows, bool kChecks, typename Rows, int kT = 0>
+static MAPMEX_VARIANCE_INLINE bool rampUp(const double* x, std::ptrdiff_t rows, std::int64_t span, const Rows& source,
+                                          std::int64_t columnWork,
+                                          VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
+                                          StopCheck* check)
+{
+    if constexpr (kT >= kColumns - 1) {
+        (void)x, (void)rows, (void)span, (void)source, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        return true;
+    } else {
+        if constexpr (kChecks) {
+            if (stopNow(check, columnWork * (kT + 1))) {
+                return false;
+            }
+        }
+        addWindowColumn<kColumns, kRows, 0, kT>(x + kT * rows, span, source, s1, s2, one,
+                                                std::make_integer_sequence<int, kRows>());
+        return rampUp<kColumns, kRows, kChecks, Rows, kT + 1>(x, rows, span, source, columnWork, s1, s2, one, check);
+    }
+}
+
+// The last kColumns - 1 input columns of an unclipped block (x at the first
+// of them): the kT-th goes to output columns kT .. kColumns - 1.
+template <int kColumns, int kRows, bool kChecks, typename Rows, int kT = 1>
+static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows, std::int64_t span, const Rows& source,
+                                          std::int64_t columnWork,
+                                            VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
+                                            StopCheck* check)
+{
+    if constexpr (kT >= kColumns) {
+        (void)x, (void)rows, (void)span, (void)source, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        return true;
+    } else {
+        if constexpr (kChecks) {
+            if (stopNow(check, columnWork * (kColumns - kT))) {
+                return false;
+            }
+        }
+        addWindowColumn<kColumns, kRows, kT, kColumns - 1>(x + (kT - 1) * rows, span, source, s1, s2, one,
+                                                           std::make_integer_sequence<int, kRows>());
+        return rampDown<kColumns, kRows, kChecks, Rows, kT + 1>(x, rows, span, source, columnWork, s1, s2, one,
+                                                               check);
+    }
+}
+
+// The block's variances from its sums, stored at rows r .. of its columns.
+template <int kColumns, int kRows>
+static MAPMEX_VARIANCE_INLINE void storeFinished(double* out, std::ptrdiff_t rows, int r, const double* k,
+                                                 VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows])
+{
+    for (int q = 0; q < kColumns; ++q) {
+        const VecD kv = set1(k[q]);
+        for (int i = 0; i < kRows; ++i) {
+            store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
+        }
+    }
+}
+
+// The sums of the block's kColumns output columns over their window columns
+// (column q's are firstColumn[q] .. lastColumn[q]), for kRows vectors of
+// rows and steps 0 .. span - 1 down each window column, step 0 at row
+// `offset` of the column, the rows read as `source` says. With
+// kChecks each window column is charged to `check` before it is added;
+// false when the check said stop.
+template <int kColumns, int kRows, bool kChecks, typename Rows>
+static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_t rows, const int* firstColumn,
+                                              const int* lastColumn, int h, std::int64_t offset, std::int64_t span,
+                                              const Rows& source, VecD (&s1)[kColumns][kRows],
+                                              VecD (&s2)[kColumns][kRows], StopCheck* check)
+{
+    const VecD one = unitForMultiplier();
+    const std::int64_t columnWork = span * (kRows * Lanes);
+    if (lastColumn[0] - firstColumn[0] == 2 * h && lastColumn[kColumns - 1] - firstColumn[kColumns - 1] == 2 * h &&
+        2 * h >= kColumns - 1) {
+        // No window of the block clipped: input column t of the block's
+        // 2h + kColumns goes to output columns max(0, t - 2h) .. min(t,
+        // kColumns - 1), in three runs of known ranges (no search between
+        // columns, so the sums stay in registers).
+        const double* x = input + firstColumn[0] * rows + offset;
+        if (!rampUp<kColumns, kRows, kChecks>(x, rows, span, source, columnWork, s1, s2, one, check)) {
+            return false;
+        }
+        for (int t = kColumns - 1; t <= 2 * h; ++t) {
+            if constexpr (kChecks) {
+                if (stopNow(check, columnWork * kColumns)) {
+                    return false;
+                }
+            }
+            addWindowColumn<kColumns, kRows, 0, kColumns - 1>(x + t * rows, span, source, s1, s2, one,
+                                                              std::make_integer_sequence<int, kRows>());
+        }
+        return rampDown<kColumns, kRows, kChecks>(x + (2 * h + 1) * rows, rows, span, source, columnWork, s1, s2,
+                                                  one, check);
+    }
+    // The window columns of consecutive output columns are overlapping or
+    // adjacent ranges, both ends rising: the columns taking input column
+    // `column` are a range too.
+    int first = 0;
+    int last = 0;
+    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
+        while (lastColumn[first] < column) {
+            ++first;
+        }
+        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
+            ++last;
+        }
+        if constexpr (kChecks) {
+            if (stopNow(check, columnWork * (last - first + 1))) {
+                return false;
+            }
+        }
+        addToColumns<kColumns, kRows>(first, last, input + column * rows + offset, span, source, s1, s2, one);
+    }
+    return true;
 }
 
 // Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
@@ -479,80 +625,63 @@ static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, 
             s2[q][i] = zero();
         }
     }
-    const VecD one = unitForMultiplier();
-    const int span = 2 * h + 1;
-    // The window columns of consecutive output columns are overlapping or
-    // adjacent ranges, both ends rising: the columns taking input column
-    // `column` are a range too.
-    int first = 0;
-    int last = 0;
-    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
-        while (lastColumn[first] < column) {
-            ++first;
-        }
-        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
-            ++last;
-        }
-        if constexpr (kChecks) {
-            if (stopNow(check, static_cast<std::int64_t>(span) * (kRows * Lanes) * (last - first + 1))) {
-                return false;
-            }
-        }
-        const double* x = input + column * rows + (r - h);
-        addToColumns<kColumns, kRows>(first, last, x, span, s1, s2, one);
+    if (!sumColumns<kColumns, kRows, kChecks>(input, rows, firstColumn, lastColumn, h, r - h, 2 * h + 1, AllRows{},
+                                              s1, s2, check)) {
+        return false;
     }
-    for (int q = 0; q < kColumns; ++q) {
-        const VecD kv = set1(k[q]);
-        for (int i = 0; i < kRows; ++i) {
-            store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
-        }
-    }
+    storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
     return true;
 }
 
-// Rows r .. r + count - 1 of one output column, any clipping; count <= Lanes.
-// With kChecks each window column is charged to `check` before it is added;
-// false, with nothing stored, when the check said stop.
-template <bool kChecks>
-static bool borderRows(const double* input, double* out, int M, int firstColumn, int lastColumn, int r, int count,
-                       int h, StopCheck* check)
+// Rows r .. r + count - 1 of the block's kColumns output columns (out holds
+// the first, M apart), any clipping; count <= Lanes. As interiorRows, but
+// each lane reads only the rows in the image (the others as 0, RowsInImage),
+// and only the steps in which some stored lane has a row in the image are
+// taken. With kChecks each window column is charged to `check` before it is
+// added; false, with nothing stored, when the check said stop.
+template <int kColumns, bool kChecks>
+static bool borderRows(const double* input, double* out, int M, const int* firstColumn, const int* lastColumn, int r,
+                       int count, int h, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
-    std::int64_t first, last;
-    borderSpan(r, count, h, M, &first, &last);
+    // Step j gives lane i the row r + i - h + j, for 0 <= j <= 2h. In 64 bits,
+    // since h may be huge.
+    const std::int64_t lowest = static_cast<std::int64_t>(r) - h;
+    std::int64_t firstStep = -lowest - (count - 1);
+    std::int64_t lastStep = static_cast<std::int64_t>(M) - 1 - lowest;
+    firstStep = firstStep < 0 ? 0 : firstStep;
+    lastStep = lastStep > 2 * static_cast<std::int64_t>(h) ? 2 * static_cast<std::int64_t>(h) : lastStep;
     std::int64_t laneNumbers[Lanes];
     for (int i = 0; i < Lanes; ++i) {
-        laneNumbers[i] = i;
+        laneNumbers[i] = lowest + firstStep + i;
     }
-    const VecL lane = loadL(laneNumbers);
-    VecD s1 = zero();
-    VecD s2 = zero();
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        if constexpr (kChecks) {
-            if (stopNow(check, (last - first + 1) * Lanes)) {
-                return false;
-            }
-        }
-        const double* x = input + column * rows;
-        for (std::int64_t l = first; l <= last; ++l) {
-            // Lane i (a row of the block) takes row l when |l - (r + i)| <= h.
-            const std::int64_t d = l - r;
-            const std::int64_t high = d + h < count - 1 ? d + h : count - 1;
-            const MaskD take = andMask(gtL(set1L(high + 1), lane), gtL(lane, set1L(d - h - 1)));
-            const VecD v = set1(x[l]);
-            const VecD square = mul(v, v);
-            s2 = select(take, add(s2, square), s2);
-            s1 = select(take, add(s1, v), s1);
-        }
+    const RowsInImage source{loadL(laneNumbers), set1L(-1), set1L(M), set1L(1)};
+    VecD s1[kColumns][1];
+    VecD s2[kColumns][1];
+    for (int q = 0; q < kColumns; ++q) {
+        s1[q][0] = zero();
+        s2[q][0] = zero();
     }
-    double k[Lanes];
-    borderCounts(k, Lanes, r, count, M, h, lastColumn - firstColumn + 1);
-    storeN(out + r, finish(s1, s2, load(k)), count);
+    // Step 0 at the row of lane 0 at the first step: above the image in a
+    // top block.
+    if (!sumColumns<kColumns, 1, kChecks>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
+                                          lastStep - firstStep + 1, source, s1, s2, check)) {
+        return false;
+    }
+    // K of each lane is its window's row count times its column's column
+    // count: a product of small integers, exact, as the plain path's count.
+    double windowRows[Lanes];
+    borderRowCounts(windowRows, Lanes, r, count, M, h);
+    const VecD rowCounts = load(windowRows);
+    for (int q = 0; q < kColumns; ++q) {
+        const VecD k = mul(rowCounts, set1(static_cast<double>(lastColumn[q] - firstColumn[q] + 1)));
+        storeN(out + q * rows + r, finish(s1[q][0], s2[q][0], k), count);
+    }
     return true;
 }
 
 // Output columns c .. c + kColumns - 1, each column's rows in blocks: border
-// rows through borderRows, interior rows a group (kGroupVectors vectors) or a
+// rows through borderRows, interior rows a group (kRowVectors vectors) or a
 // single vector at a time. What the groups leave over takes up to
 // kSingleVectors singles, or else one more group; a last block that would
 // run past the interior is moved back to end with it, and the rows it
@@ -562,7 +691,8 @@ template <int kColumns, bool kRowChecks>
 static bool columnRows(const double* input, double* output, int M, int N, int h, int c, StopCheck* check)
 {
     const std::ptrdiff_t rows = M;
-    const int groupRows = kGroupVectors * Lanes;
+    constexpr int kRowVectors = kColumns == 1 ? kVarianceGroupVectorsOneColumn : kGroupVectors;
+    const int groupRows = kRowVectors * Lanes;
     double* out = output + c * rows;
     int firstColumn[kColumns];
     int lastColumn[kColumns];
@@ -575,36 +705,34 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
     const std::int64_t top = h;
     const std::int64_t bottom = static_cast<std::int64_t>(M) - h;
     if (bottom - top < Lanes) {
-        for (int q = 0; q < kColumns; ++q) {
-            for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
-                if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
-                                            M - r < Lanes ? M - r : Lanes, h, check)) {
-                    return false;
-                }
+        for (int r = 0; r < M; r = nextBlock(r, Lanes, M)) {
+            if (!borderRows<kColumns, kRowChecks>(input, out, M, firstColumn, lastColumn, r,
+                                                  M - r < Lanes ? M - r : Lanes, h, check)) {
+                return false;
             }
         }
         return true;
     }
     const int first = static_cast<int>(top);
     const int end = static_cast<int>(bottom);
-    for (int q = 0; q < kColumns; ++q) {
-        for (int r = 0; r < first; r += Lanes) {
-            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
-                                        first - r < Lanes ? first - r : Lanes, h, check)) {
-                return false;
-            }
+    for (int r = 0; r < first; r += Lanes) {
+        if (!borderRows<kColumns, kRowChecks>(input, out, M, firstColumn, lastColumn, r,
+                                              first - r < Lanes ? first - r : Lanes, h, check)) {
+            return false;
         }
+    }
+    for (int q = 0; q < kColumns; ++q) {
         k[q] = static_cast<double>(lastColumn[q] - firstColumn[q] + 1) * static_cast<double>(2 * h + 1);
     }
     int r = first;
     for (; end - r >= groupRows; r += groupRows) {
-        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
+        if (!interiorRows<kColumns, kRowVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn, r, h, k,
                                                                check)) {
             return false;
         }
     }
     if (r < end && end - r > kSingleVectors * Lanes && end - first >= groupRows) {
-        if (!interiorRows<kColumns, kGroupVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn,
+        if (!interiorRows<kColumns, kRowVectors, kRowChecks>(input, out, rows, firstColumn, lastColumn,
                                                                end - groupRows, h, k, check)) {
             return false;
         }
@@ -622,12 +750,10 @@ static bool columnRows(const double* input, double* output, int M, int N, int h,
             }
         }
     }
-    for (int q = 0; q < kColumns; ++q) {
-        for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
-            if (!borderRows<kRowChecks>(input, out + q * rows, M, firstColumn[q], lastColumn[q], r,
-                                        M - r < Lanes ? M - r : Lanes, h, check)) {
-                return false;
-            }
+    for (r = end; r < M; r = nextBlock(r, Lanes, M)) {
+        if (!borderRows<kColumns, kRowChecks>(input, out, M, firstColumn, lastColumn, r,
+                                              M - r < Lanes ? M - r : Lanes, h, check)) {
+            return false;
         }
     }
     return true;

@@ -25,30 +25,35 @@ inline constexpr long long kVarianceWorkPerCheck = 1ll << 22;
 
 // The fast paths' row blocks. A vector holds kVarianceLanesAvx2 (AVX2),
 // kVarianceLanesAvx512 (AVX-512) or kVarianceLanesNeon (NEON) consecutive rows
-// of one output column; the interior rows go kVarianceGroupVectors vectors at
-// a time, and what the groups leave over takes up to kVarianceSinglesAvx2 /
-// kVarianceSinglesAvx512 / kVarianceSinglesNeon single vectors, or else one
-// more group moved back to end with the interior. A column with fewer
-// interior rows than a vector is all border blocks.
+// of one output column; the interior rows of a block of output columns go
+// kVarianceGroupVectorsAvx2 / kVarianceGroupVectorsAvx512 /
+// kVarianceGroupVectorsNeon vectors at a time (kVarianceGroupVectorsOneColumn
+// for a column on its own, whose sums leave registers free), and what the
+// groups leave over takes up to kVarianceSinglesAvx2 / kVarianceSinglesAvx512
+// / kVarianceSinglesNeon single vectors, or else one more group moved back
+// to end with the interior. A column with fewer interior rows than a vector
+// is all border blocks.
 inline constexpr int kVarianceLanesAvx2 = 4;
 inline constexpr int kVarianceLanesAvx512 = 8;
 inline constexpr int kVarianceLanesNeon = 2;
-inline constexpr int kVarianceGroupVectors = 4;
+inline constexpr int kVarianceGroupVectorsAvx2 = 2;
+inline constexpr int kVarianceGroupVectorsAvx512 = 3;
+inline constexpr int kVarianceGroupVectorsNeon = 4;
+inline constexpr int kVarianceGroupVectorsOneColumn = 4;
 inline constexpr int kVarianceSinglesAvx2 = 1;
 inline constexpr int kVarianceSinglesAvx512 = 2;
 inline constexpr int kVarianceSinglesNeon = 2;
 
 // The output columns the fast paths take at once (those left over at the
 // right go one at a time): as many as the target's registers hold the sums
-// of, a group's 2 x 4 vectors for each. On AVX-512, how many of such a
-// block's sums go to the multiply-add unit. Below the half-width
-// kVarianceBlockMinHalfWidth a value is shared by too few columns to pay for
-// the block's bookkeeping (none at all for 0), so every output column then
-// goes on its own.
-inline constexpr int kVarianceColumnsAvx2 = 1;
-inline constexpr int kVarianceColumnsAvx512 = 3;
+// of, a group's 2 x kVarianceGroupVectors* vectors for each. The more
+// columns share each value loaded and squared, the smaller the share of the
+// squares in the work. Below the half-width kVarianceBlockMinHalfWidth a
+// value is shared by too few columns to pay for the block's bookkeeping
+// (none at all for 0), so every output column then goes on its own.
+inline constexpr int kVarianceColumnsAvx2 = 3;
+inline constexpr int kVarianceColumnsAvx512 = 4;
 inline constexpr int kVarianceColumnsNeon = 3;
-inline constexpr int kVarianceSumsOnMultiplierAvx512 = 12;
 inline constexpr int kVarianceBlockMinHalfWidth = 2;
 
 }  // namespace mapmex
