@@ -51,14 +51,17 @@ static const int kSameSourceNoted = (benchmark::AddCustomContext("mapmex_baselin
 
 // What a kernel case needs at least by its definition, for the report's
 // bound (bench/bounds.h measures the rates): the elements it makes, the lane
-// operations (adds, multiplies, ...) and the bytes it must move, of which
+// operations (adds, multiplies, ...), the lane divisions among them (the
+// divider is a unit of its own, with a rate of its own) and the bytes it must
+// move, of which
 // `written` are stores (a kernel that makes a map reads the image and writes
 // the map: its bytes are set against a copy, not a read-only pass). Recorded
-// as the counters "elements", "bound_ops", "bound_bytes" and
-// "bound_bytes_written"; all zero: none.
+// as the counters "elements", "bound_ops", "bound_divides", "bound_bytes"
+// and "bound_bytes_written"; all zero: none.
 struct BoundModel {
     double elements = 0;
     double ops = 0;
+    double divides = 0;
     double bytes = 0;
     double written = 0;
 };
@@ -78,6 +81,7 @@ inline void registerTimed(const std::string& name, std::size_t bytesMoved, std::
                                      if (model.elements > 0) {
                                          state.counters["elements"] = model.elements;
                                          state.counters["bound_ops"] = model.ops;
+                                         state.counters["bound_divides"] = model.divides;
                                          state.counters["bound_bytes"] = model.bytes;
                                          state.counters["bound_bytes_written"] = model.written;
                                      }

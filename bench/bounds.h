@@ -7,6 +7,9 @@
 //   calibration/adds/<path>_fma      the same with half the chains on the
 //                                    multiply-add unit used as an adder,
 //                                    v * 1.0 + s (where the CPU has FMA)
+//   calibration/divides/<path>       independent double divides, as many
+//                                    chains as keep the divider busy (items:
+//                                    lane divides)
 //   calibration/read_<bytes>/stream  a read-only pass (a vector sum) over
 //                                    that many bytes (bytes per second)
 //   calibration/copy_<bytes>/stream  a copy with the widest loads and plain
@@ -22,9 +25,10 @@
 // machine the thread loses time to others, and the machine's capacity is
 // what it reaches while it runs.
 //
-// A kernel case states its bound model through boundCounters(): how many
+// A kernel case states its bound model in a BoundModel (bench_support.h): how many
 // elements it makes, how many lane operations its definition needs at least
-// and how many bytes it must move; the report divides those by the rates.
+// (the divisions apart: they have a unit of their own) and how many bytes it
+// must move; the report divides those by the rates.
 #ifndef MAPMEX_BENCH_BOUNDS_H
 #define MAPMEX_BENCH_BOUNDS_H
 
@@ -72,6 +76,23 @@ inline double plainAdds()
     return ((a0 + a1) + (a2 + a3)) + ((a4 + a5) + (a6 + a7)) + ((a8 + a9) + (a10 + a11));
 }
 constexpr double kPlainAddsPerCall = 12.0 * kSteps;
+
+// Divisions: 8 independent chains, each divided by a number just above 1 at
+// every step, so the values stay normal over the call.
+constexpr double kDivisor = 1.0000001;
+
+inline double plainDivides()
+{
+    double a0 = 1, a1 = 2, a2 = 3, a3 = 4, a4 = 5, a5 = 6, a6 = 7, a7 = 8;
+    for (int step = 0; step < kSteps; ++step) {
+        a0 /= kDivisor, a1 /= kDivisor, a2 /= kDivisor, a3 /= kDivisor;
+        a4 /= kDivisor, a5 /= kDivisor, a6 /= kDivisor, a7 /= kDivisor;
+        keepInRegister(a0), keepInRegister(a1), keepInRegister(a2), keepInRegister(a3);
+        keepInRegister(a4), keepInRegister(a5), keepInRegister(a6), keepInRegister(a7);
+    }
+    return ((a0 + a1) + (a2 + a3)) + ((a4 + a5) + (a6 + a7));
+}
+constexpr double kPlainDividesPerCall = 8.0 * kSteps;
 
 #if defined(MAPMEX_X86_SIMD)
 // The sum of the lanes, through memory (GCC 12 warns on the header's own
@@ -154,6 +175,46 @@ __attribute__((target("avx512f"))) inline double avx512Adds()
     return laneSum(s);
 }
 constexpr double kAvx512AddsPerCall = 28.0 * 8 * kSteps;
+
+__attribute__((target("avx512f"))) inline double avx512Divides()
+{
+    const __m512d divisor = _mm512_set1_pd(kDivisor);
+    __m512d a[8];
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm512_set1_pd(i + 1);
+    }
+    for (int step = 0; step < kSteps; ++step) {
+        for (int i = 0; i < 8; ++i) {
+            a[i] = _mm512_div_pd(a[i], divisor);
+        }
+    }
+    __m512d s = a[0];
+    for (int i = 1; i < 8; ++i) {
+        s = _mm512_add_pd(s, a[i]);
+    }
+    return laneSum(s);
+}
+constexpr double kAvx512DividesPerCall = 8.0 * 8 * kSteps;
+
+__attribute__((target("avx2"))) inline double avx2Divides()
+{
+    const __m256d divisor = _mm256_set1_pd(kDivisor);
+    __m256d a[8];
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm256_set1_pd(i + 1);
+    }
+    for (int step = 0; step < kSteps; ++step) {
+        for (int i = 0; i < 8; ++i) {
+            a[i] = _mm256_div_pd(a[i], divisor);
+        }
+    }
+    __m256d s = a[0];
+    for (int i = 1; i < 8; ++i) {
+        s = _mm256_add_pd(s, a[i]);
+    }
+    return _mm256_cvtsd_f64(s);
+}
+constexpr double kAvx2DividesPerCall = 8.0 * 4 * kSteps;
 
 __attribute__((target("avx512f"))) inline double avx512Read(const double* p, std::size_t n)
 {
@@ -320,6 +381,7 @@ inline void registerAddRates()
     }
     using namespace bounds_detail;
     registerRate("calibration/adds/plain", kPlainAddsPerCall, [] { return plainAdds(); });
+    registerRate("calibration/divides/plain", kPlainDividesPerCall, [] { return plainDivides(); });
 #if defined(MAPMEX_X86_SIMD)
     for (SimdPath path : kCompiledPaths) {
         if (!simdPathSupported(path)) {
@@ -329,11 +391,13 @@ inline void registerAddRates()
         const bool fma = __builtin_cpu_supports("fma");
         if (name == "avx2") {
             registerRate("calibration/adds/avx2", kAvx2AddsPerCall, [] { return avx2Adds<false>(); });
+            registerRate("calibration/divides/avx2", kAvx2DividesPerCall, [] { return avx2Divides(); });
             if (fma) {
                 registerRate("calibration/adds/avx2_fma", kAvx2AddsPerCall, [] { return avx2Adds<true>(); });
             }
         } else if (name == "avx512") {
             registerRate("calibration/adds/avx512", kAvx512AddsPerCall, [] { return avx512Adds<false>(); });
+            registerRate("calibration/divides/avx512", kAvx512DividesPerCall, [] { return avx512Divides(); });
             registerRate("calibration/adds/avx512_fma", kAvx512AddsPerCall, [] { return avx512Adds<true>(); });
         }
     }

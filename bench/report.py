@@ -233,6 +233,8 @@ def bounds_table(inputs):
             hz = None
         adds = {variant: run.get("items_per_second") for (kernel, case, variant), run in runs.items()
                 if kernel == CALIBRATION and case == "adds"}
+        divides = {variant: run.get("items_per_second") for (kernel, case, variant), run in runs.items()
+                   if kernel == CALIBRATION and case == "divides"}
         reads = {case[len("read_"):]: run.get("bytes_per_second") for (kernel, case, variant), run in runs.items()
                  if kernel == CALIBRATION and case.startswith("read_")}
         copies = {case[len("copy_"):]: run.get("bytes_per_second") for (kernel, case, variant), run in runs.items()
@@ -245,13 +247,14 @@ def bounds_table(inputs):
         per_cycle = (lambda rate: "%.1f" % (rate / hz)) if hz else (lambda rate: "%.3g/s" % rate)
         unit = "per cycle" if hz else "per second (no cycle rate)"
         rates = ", ".join("%s %s" % (variant, per_cycle(rate)) for variant, rate in adds.items() if rate)
+        divide_rates = ", ".join("%s %s" % (variant, per_cycle(rate)) for variant, rate in divides.items() if rate)
         read_text = ", ".join("%s bytes: %s" % (size, per_cycle(rate)) for size, rate in reads.items() if rate)
         copy_text = ", ".join("%s bytes: %s" % (size, per_cycle(rate)) for size, rate in copies.items() if rate)
         memory_text = "; ".join(text for text in (
             "read-only pass, bytes %s: %s" % (unit, read_text) if read_text else "",
             "copy, bytes moved %s: %s" % (unit, copy_text) if copy_text else "") if text) or "no memory rate measured"
-        machine.append("- %s: double adds %s (lanes): %s; %s%s" % (
-            program, unit, rates or "not measured", memory_text,
+        machine.append("- %s: double adds %s (lanes): %s; divides %s (lanes): %s; %s%s" % (
+            program, unit, rates or "not measured", unit, divide_rates or "not measured", memory_text,
             "; cycles: %s at %.0f MHz" % (context.get("mapmex_cycle_source", "?"), hz / 1e6) if hz else ""))
         for (kernel, case, variant), run in cases:
             seconds = run["real_time"] * 1e-6  # the benchmarks report microseconds
@@ -265,6 +268,9 @@ def bounds_table(inputs):
             parts = []
             if ops:
                 parts.append((ops / add_rate, "adds") if add_rate else (None, "adds"))
+            if run.get("bound_divides"):
+                divide_rate = divides.get(variant)
+                parts.append((run["bound_divides"] / divide_rate, "divides") if divide_rate else (None, "divides"))
             if run.get("bound_bytes"):
                 parts.append((run["bound_bytes"] / memory[1], memory[0]) if memory[1] else (None, memory[0]))
             if any(t is None for t, _ in parts) or not parts:
@@ -379,7 +385,9 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "kernels' times are wall time). Cycles are time-stamp counter cycles: `rdtsc`",
         "against `steady_clock` (no hardware cycle counter is used); the add",
         "rates are measured in the same cycles, so the fraction does not",
-        "depend on the clock. The bound is the larger of the two limits:",
+        "depend on the clock. The divide rate of each path (independent",
+        "chains of vector divisions) is measured the same way. The bound is",
+        "the largest of these limits:",
         "",
         "- localVariance at half-width h: each window summed afresh in its own",
         "  order (no sums shared between overlapping windows), so K additions",
@@ -388,10 +396,11 @@ def write_page(out_path, state_path, build_dir, octave_path, window_path, inputs
         "  each value squared once, its square reusable by every window it lies",
         "  in; the count K needs no additions (the product of the clipped row",
         "  and column lengths); the finish m = S1/K, p = (K*m)*m, (S2 - p)/K as",
-        "  five operations. So 2K + 6 lane operations per element at the add",
-        "  rate (multiplies and divides counted as adds, which keeps the bound",
-        "  a lower limit), or the image read and the map written at the copy",
-        "  rate, whichever takes longer.",
+        "  three operations and two divisions. So 2K + 4 lane operations per",
+        "  element at the add rate (multiplies counted as adds, which keeps the",
+        "  bound a lower limit), 2 divisions per element at the divide rate, or",
+        "  the image read and the map written at the copy rate, whichever takes",
+        "  longest.",
         "- getLocalMaxima: a read-only pass over the map.",
         "",
     ]

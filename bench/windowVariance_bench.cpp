@@ -34,13 +34,15 @@ static void registerAll()
         // The bound: each element's window summed afresh, K values (K its
         // clipped size) added to S1 and K squares added to S2; each value
         // squared once (a square may serve every window it lies in); the
-        // finish m = S1/K, p = (K*m)*m, (S2 - p)/K five operations. The
-        // count K needs no additions: it is the product of the clipped
-        // row and column lengths. So 2K + 6 lane operations per element,
-        // and the image read and the map written once: a copy's work.
+        // finish m = S1/K, p = (K*m)*m, (S2 - p)/K, three operations and
+        // two divisions. The count K needs no additions: it is the product
+        // of the clipped row and column lengths. So 2K + 4 lane operations
+        // and 2 divisions per element, and the image read and the map
+        // written once: a copy's work.
         BoundModel model;
         model.elements = static_cast<double>(count);
-        model.ops = 2 * clippedLengthSum(M, h) * clippedLengthSum(N, h) + 6.0 * count;
+        model.ops = 2 * clippedLengthSum(M, h) * clippedLengthSum(N, h) + 4.0 * count;
+        model.divides = 2.0 * count;
         model.bytes = static_cast<double>(bytes);
         model.written = static_cast<double>(count * sizeof(double));
         registerPaths(
