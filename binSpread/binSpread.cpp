@@ -19,38 +19,66 @@ namespace mapmex {
 
 // ---- Kernel ----------------------------------------------------------------
 
-// Bins start at +0.0 whatever the buffer held.
-static void clearBins(double* result, int B)
+// The first `count` items after `first` that one question covers.
+static inline int pieceAfter(int first, int count)
 {
-    for (int b = 0; b < B; ++b) {
-        result[b] = 0.0;
+    return count - first < kWorkPerStopCheck ? count - first : static_cast<int>(kWorkPerStopCheck);
+}
+
+// Bins start at +0.0 whatever the buffer held. Cleared kWorkPerStopCheck at
+// a time, each piece charged to `check` first; false when it said stop.
+static bool clearBins(double* result, int B, StopCheck* check)
+{
+    for (int b0 = 0; b0 < B; b0 += pieceAfter(b0, B)) {
+        const int end = b0 + pieceAfter(b0, B);
+        if (stopNow(check, end - b0)) {
+            return false;
+        }
+        for (int b = b0; b < end; ++b) {
+            result[b] = 0.0;
+        }
     }
+    return true;
 }
 
 // Value k's share, formed once by dividing by its truncated count, added to
-// its bins in ascending bin order.
-static inline void spreadValue(const double* values, std::ptrdiff_t stride, const double* table, int k,
-                               double* result)
+// its bins in ascending bin order. The value and its bins are charged to
+// `check` first (a huge count in pieces, the order of the additions kept);
+// false when it said stop.
+static inline bool spreadValue(const double* values, std::ptrdiff_t stride, const double* table, int k,
+                               double* result, StopCheck* check)
 {
     const int c = truncToInt32(table[stride + k]);
     if (c <= 0) {
-        return;
+        return !stopNow(check, 1);
     }
     const double share = values[k] / static_cast<double>(c);
     const double* bins = table + 2 * stride + k;
-    for (int j = 0; j < c; ++j) {
-        const int b = truncToInt32(bins[j * stride]);
-        result[b] = result[b] + share;
+    for (int j0 = 0; j0 < c; j0 += pieceAfter(j0, c)) {
+        const int end = j0 + pieceAfter(j0, c);
+        if (stopNow(check, 1 + end - j0)) {
+            return false;
+        }
+        for (int j = j0; j < end; ++j) {
+            const int b = truncToInt32(bins[j * stride]);
+            result[b] = result[b] + share;
+        }
     }
+    return true;
 }
 
 // Values in ascending order; with the ascending bins of each value that
 // fixes the rounding of every total.
-static void spreadToBinsPlain(const double* values, int K, const double* table, int B, double* result)
+static void spreadToBinsPlain(const double* values, int K, const double* table, int B, double* result,
+                              StopCheck* check)
 {
-    clearBins(result, B);
+    if (!clearBins(result, B, check)) {
+        return;
+    }
     for (int k = 0; k < K; ++k) {
-        spreadValue(values, K, table, k, result);
+        if (!spreadValue(values, K, table, k, result, check)) {
+            return;
+        }
     }
 }
 
@@ -69,8 +97,9 @@ static inline bool countTruncates(double count)
 // valid table is read once in vectors; any fault sends the call to the scan
 // of the gateway, which finds the first one and reports it.
 
-// The scan's verdict on value k, for the values after the last block.
-static bool valueIsFine(const double* entries, int K, int B, long long has, int k)
+// The scan's verdict on value k, for the values after the last block; its
+// bins are charged to `check` (false, unsettled, when it said stop).
+static bool valueIsFine(const double* entries, int K, int B, long long has, int k, StopCheck* check)
 {
     const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
     if (!countTruncates(count)) {
@@ -84,6 +113,9 @@ static bool valueIsFine(const double* entries, int K, int B, long long has, int 
         return false;
     }
     for (int j = 0; j < c; ++j) {
+        if (j % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
+            return false;
+        }
         const int b = truncToInt32(entries[(2LL + j) * K + k]);
         if (b < 0 || b >= B) {
             return false;
@@ -125,11 +157,21 @@ namespace mapmex {
 
 // ---- Kernel and fast check, on a chosen path or the best this CPU runs ----------
 
+bool spreadToBinsUnlessStopped(SimdPath path, const double* values, int K, const double* table, int B,
+                               double* result, StopCheck* check)
+{
+    using Spread = void (*)(const double*, int, const double*, int, double*, StopCheck*);
+    static constexpr Spread kSpread[kSimdPathCount] = MAPMEX_VEC_TABLE(spreadToBinsPlain, spreadToBinsVector);
+    if (!check->stopped) {
+        functionForPath(kSpread, path)(values, K, table, B, result, check);
+    }
+    return !check->stopped;
+}
+
 void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result)
 {
-    using Spread = void (*)(const double*, int, const double*, int, double*);
-    static constexpr Spread kSpread[kSimdPathCount] = MAPMEX_VEC_TABLE(spreadToBinsPlain, spreadToBinsVector);
-    functionForPath(kSpread, path)(values, K, table, B, result);
+    StopCheck never{nullptr, 0, false};
+    spreadToBinsUnlessStopped(path, values, K, table, B, result, &never);
 }
 
 void spreadToBins(const double* values, int K, const double* table, int B, double* result)
@@ -139,12 +181,13 @@ void spreadToBins(const double* values, int K, const double* table, int B, doubl
 
 // True when the path's fast check clears the table (entries, has elements);
 // false when it finds a doubt, and always on the plain path, which has none.
-static bool tableIsFineOnPath(SimdPath path, const double* entries, int K, int B, long long has)
+// A stop leaves it false, with check->stopped set.
+static bool tableIsFineOnPath(SimdPath path, const double* entries, int K, int B, long long has, StopCheck* check)
 {
-    using Check = bool (*)(const double*, int, int, long long);
+    using Check = bool (*)(const double*, int, int, long long, StopCheck*);
     static constexpr Check kFine[kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, tableIsFineVector);
     const Check fine = functionForPath(kFine, path);
-    return fine != nullptr && fine(entries, K, B, has);
+    return fine != nullptr && fine(entries, K, B, has, check);
 }
 
 // ---- Gateway ---------------------------------------------------------------
@@ -155,7 +198,9 @@ static constexpr char kName[] = "binSpread";
 // truncate, and every bin must address one of the B results. The scan goes value by value, its count and then its
 // bins in order, and refuses at the first fault. Positions in messages are
 // counted from 1, as the caller indexes the table; index arithmetic is 64-bit.
-static bool checkTablePlain(const mxArray* table, int K, int B)
+// Each value and its bins are charged to `check` as they are read; a stop
+// returns false with nothing refused.
+static bool checkTablePlain(const mxArray* table, int K, int B, StopCheck* check)
 {
     const std::size_t tableHas = mxGetNumberOfElements(table);
     const long long has = static_cast<long long>(tableHas);
@@ -177,6 +222,9 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
             return false;
         }
         const int c = truncToInt32(count);
+        if (stopNow(check, 1)) {
+            return false;
+        }
         if (c <= 0) {
             continue;
         }
@@ -190,6 +238,9 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
             return false;
         }
         for (int j = 0; j < c; ++j) {
+            if (j % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
+                return false;
+            }
             const double entry = entries[(2LL + j) * K + k];
             const int b = truncToInt32(entry);
             if (b < 0 || b >= B) {
@@ -213,12 +264,19 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
 
 // The check on a path: a fast path that clears the table settles it; else the
 // scan decides, and refuses with the first fault.
-bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
+// A stop (check->stopped) returns false with nothing refused.
+static bool checkTableUnlessStopped(SimdPath path, const mxArray* table, int K, int B, StopCheck* check)
 {
-    if (tableIsFineOnPath(path, mxGetPr(table), K, B, static_cast<long long>(mxGetNumberOfElements(table)))) {
+    if (tableIsFineOnPath(path, mxGetPr(table), K, B, static_cast<long long>(mxGetNumberOfElements(table)), check)) {
         return true;
     }
-    return checkTablePlain(table, K, B);
+    return !check->stopped && checkTablePlain(table, K, B, check);
+}
+
+bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
+{
+    StopCheck never{nullptr, 0, false};
+    return checkTableUnlessStopped(path, table, K, B, &never);
 }
 
 // The values are read one per row, and the table column by column with a
@@ -299,13 +357,24 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
                    K == 1 ? " is" : "s are");
         return;
     }
-    if (K >= 1 && !checkTableOnPath(path, table, K, B)) {
+    // A huge table takes seconds to check and to spread: Ctrl-C stops the
+    // call within about a second, in either part, and an unfinished result
+    // is freed.
+    StopCheck check{mapmexInterruptRequested, 0, false};
+    if (K >= 1 && !checkTableUnlessStopped(path, table, K, B, &check)) {
+        if (check.stopped) {
+            refuseCall(kName, "interrupted", "stopped by Ctrl-C while the table was checked; no result");
+        }
         return;
     }
     warnExtraInputs(nrhs, 3, kName, "totals = binSpread(values, table, B)");
     warnShapes(valuesArray, table, K);
     plhs[0] = newResult(B, 1);
-    spreadToBinsOnPath(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]));
+    if (!spreadToBinsUnlessStopped(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]), &check)) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %d totals were complete; no result", B);
+    }
 }
 
 }  // namespace mapmex
@@ -335,8 +404,10 @@ static_assert(kBlock % Lanes == 0, "a block is whole vectors");
 // A run's shares added value by value, each to its bins in order. counts[i]
 // is the truncated count of value i of the run, bins[j][i] its truncated bin
 // j for j below kVectorBins; binColumns points at the run's first bins.
-static inline void addRun(int n, const int32_t* counts, const double* shares, const int32_t (*bins)[kRun],
-                          const double* binColumns, std::ptrdiff_t stride, double* result)
+// A value's bins past the first kVectorBins are charged to `check` before
+// they are added (a huge count in pieces); false when it said stop.
+static inline bool addRun(int n, const int32_t* counts, const double* shares, const int32_t (*bins)[kRun],
+                          const double* binColumns, std::ptrdiff_t stride, double* result, StopCheck* check)
 {
     for (int i = 0; i < n; ++i) {
         const int c = counts[i];
@@ -347,10 +418,14 @@ static inline void addRun(int n, const int32_t* counts, const double* shares, co
             result[b] = result[b] + share;
         }
         for (int j = kVectorBins; j < c; ++j) {
+            if ((j - kVectorBins) % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
+                return false;
+            }
             const int b = truncToInt32(binColumns[j * stride + i]);
             result[b] = result[b] + share;
         }
     }
+    return true;
 }
 
 // The same for a run whose values all have C bins, C at most kVectorBins:
@@ -368,25 +443,30 @@ static inline void addUniformRun(int n, const double* shares, const int32_t (*bi
 }
 
 // least and most are the smallest and largest count of the run.
-static inline void addAnyRun(int n, int least, int most, const int32_t* counts, const double* shares,
+static inline bool addAnyRun(int n, int least, int most, const int32_t* counts, const double* shares,
                              const int32_t (*bins)[kRun], const double* binColumns, std::ptrdiff_t stride,
-                             double* result)
+                             double* result, StopCheck* check)
 {
     if (least == most) {
         switch (most) {
-        case 1: addUniformRun<1>(n, shares, bins, result); return;
-        case 2: addUniformRun<2>(n, shares, bins, result); return;
-        case 3: addUniformRun<3>(n, shares, bins, result); return;
-        case 4: addUniformRun<4>(n, shares, bins, result); return;
+        case 1: addUniformRun<1>(n, shares, bins, result); return true;
+        case 2: addUniformRun<2>(n, shares, bins, result); return true;
+        case 3: addUniformRun<3>(n, shares, bins, result); return true;
+        case 4: addUniformRun<4>(n, shares, bins, result); return true;
         default: break;
         }
     }
-    addRun(n, counts, shares, bins, binColumns, stride, result);
+    return addRun(n, counts, shares, bins, binColumns, stride, result, check);
 }
 
-static void spreadToBinsVector(const double* values, int K, const double* table, int B, double* result)
+// Each run is charged its values and their first bins before they are
+// added, the later bins of a value as addRun adds them.
+static void spreadToBinsVector(const double* values, int K, const double* table, int B, double* result,
+                               StopCheck* check)
 {
-    clearBins(result, B);
+    if (!clearBins(result, B, check)) {
+        return;
+    }
     const std::ptrdiff_t stride = K;
     alignas(64) int32_t counts[kRun];
     alignas(64) double shares[kRun];
@@ -433,11 +513,16 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
                 storeI(bins[j] + i, truncToI32(loadMasked(entries + i, reads)));
             }
         }
-        addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result);
+        if (stopNow(check, static_cast<std::int64_t>(n) * (1 + (early > 0 ? early : 0))) ||
+            !addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result, check)) {
+            return;
+        }
         k += n;
     }
     for (; k < K; ++k) {
-        spreadValue(values, stride, table, k, result);
+        if (!spreadValue(values, stride, table, k, result, check)) {
+            return;
+        }
     }
 }
 
@@ -451,8 +536,13 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
 // smallest and largest (a faulty table, refused anyway, costs one more pass):
 // lanes a count does not reach read as bin 0, inside once B >= 1, and with
 // B = 0 any bin read at all fails the table, as it should.
-static bool tableIsFineVector(const double* entries, int K, int B, long long has)
+//
+// Each block is charged its values before it is read and its bin columns
+// kWorkPerStopCheck / kBlock at a time; a stop returns false with
+// check->stopped set.
+static bool tableIsFineVector(const double* entries, int K, int B, long long has, StopCheck* check)
 {
+    constexpr int kColumnsPerCheck = static_cast<int>(kWorkPerStopCheck / kBlock);
     if (has < 2LL * K) {
         return false;
     }
@@ -465,6 +555,9 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
     bool readsBins = false;  // lowest and highest hold bins that were read
     int k = 0;
     for (; k + kBlock <= K; k += kBlock) {
+        if (stopNow(check, kBlock)) {
+            return false;
+        }
         VecI c[kVectors];
         VecI least = set1I(INT32_MAX);
         VecI most = set1I(INT32_MIN);
@@ -488,6 +581,11 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
         }
         readsBins = true;
         for (int j = 0; j < blockMost; ++j) {
+            if (j % kColumnsPerCheck == 0 &&
+                stopNow(check, static_cast<std::int64_t>(kBlock) *
+                                   (blockMost - j < kColumnsPerCheck ? blockMost - j : kColumnsPerCheck))) {
+                return false;
+            }
             const double* column = binColumns + j * stride + k;
             if (j < blockLeast) {  // every lane reads this column
                 for (int v = 0; v < kVectors; ++v) {
@@ -509,7 +607,7 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
         return false;
     }
     for (; k < K; ++k) {
-        if (!valueIsFine(entries, K, B, has, k)) {
+        if (!valueIsFine(entries, K, B, has, k, check)) {
             return false;
         }
     }
