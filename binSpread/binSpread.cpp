@@ -41,22 +41,33 @@ static bool clearBins(double* result, int B, StopCheck* check)
     return true;
 }
 
-// Value k's share, formed once by dividing by its truncated count, added to
-// its bins in ascending bin order. The value and its bins are charged to
-// `check` first (a huge count in pieces, the order of the additions kept);
-// false when it said stop.
-static inline bool spreadValue(const double* values, std::ptrdiff_t stride, const double* table, int k,
-                               double* result, StopCheck* check)
+// Value k's share, formed once by dividing by its truncated count c, added
+// to its bins in ascending bin order.
+static inline void spreadValue(const double* values, std::ptrdiff_t stride, const double* table, int k, int c,
+                               double* result)
 {
-    const int c = truncToInt32(table[stride + k]);
     if (c <= 0) {
-        return !stopNow(check, 1);
+        return;
     }
+    const double share = values[k] / static_cast<double>(c);
+    const double* bins = table + 2 * stride + k;
+    for (int j = 0; j < c; ++j) {
+        const int b = truncToInt32(bins[j * stride]);
+        result[b] = result[b] + share;
+    }
+}
+
+// The same for a value of more bins than one question covers: its bins in
+// pieces, each charged to `check` before it is added, the additions in the
+// same order. False when the check said stop.
+static bool spreadLongValue(const double* values, std::ptrdiff_t stride, const double* table, int k, int c,
+                            double* result, StopCheck* check)
+{
     const double share = values[k] / static_cast<double>(c);
     const double* bins = table + 2 * stride + k;
     for (int j0 = 0; j0 < c; j0 += pieceAfter(j0, c)) {
         const int end = j0 + pieceAfter(j0, c);
-        if (stopNow(check, 1 + end - j0)) {
+        if (stopNow(check, end - j0)) {
             return false;
         }
         for (int j = j0; j < end; ++j) {
@@ -64,6 +75,30 @@ static inline bool spreadValue(const double* values, std::ptrdiff_t stride, cons
             result[b] = result[b] + share;
         }
     }
+    return true;
+}
+
+// Values first .. K - 1, each charged to `check` (a unit, and one per bin)
+// after it is added, through the local count `pending`; false when the check
+// said stop.
+static bool spreadValuesFrom(int first, const double* values, int K, const double* table, double* result,
+                             StopCheck* check, std::int64_t* pending)
+{
+    std::int64_t work = *pending;  // a local, kept in a register
+    for (int k = first; k < K; ++k) {
+        const int c = truncToInt32(table[static_cast<std::ptrdiff_t>(K) + k]);
+        if (c > kWorkPerStopCheck) {
+            if (!spreadLongValue(values, K, table, k, c, result, check)) {
+                return false;
+            }
+            continue;
+        }
+        spreadValue(values, K, table, k, c, result);
+        if (stopNowBatched(check, &work, c > 0 ? 1 + c : 1)) {
+            return false;
+        }
+    }
+    *pending = work;
     return true;
 }
 
@@ -75,11 +110,8 @@ static void spreadToBinsPlain(const double* values, int K, const double* table, 
     if (!clearBins(result, B, check)) {
         return;
     }
-    for (int k = 0; k < K; ++k) {
-        if (!spreadValue(values, K, table, k, result, check)) {
-            return;
-        }
-    }
+    std::int64_t pending = 0;
+    spreadValuesFrom(0, values, K, table, result, check, &pending);
 }
 
 // ---- Table check, the part the fast checks share ---------------------------------
@@ -212,6 +244,7 @@ static bool checkTablePlain(const mxArray* table, int K, int B, StopCheck* check
         return false;
     }
     const double* entries = mxGetPr(table);
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     for (int k = 0; k < K; ++k) {
         const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
         if (!countTruncates(count)) {
@@ -222,7 +255,7 @@ static bool checkTablePlain(const mxArray* table, int K, int B, StopCheck* check
             return false;
         }
         const int c = truncToInt32(count);
-        if (stopNow(check, 1)) {
+        if (stopNowBatched(check, &pending, c > 0 ? 1 + c : 1)) {
             return false;
         }
         if (c <= 0) {
@@ -238,7 +271,8 @@ static bool checkTablePlain(const mxArray* table, int K, int B, StopCheck* check
             return false;
         }
         for (int j = 0; j < c; ++j) {
-            if (j % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
+            // A value of more bins than one question covers asks as it goes.
+            if (c > kWorkPerStopCheck && j % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
                 return false;
             }
             const double entry = entries[(2LL + j) * K + k];
@@ -404,10 +438,13 @@ static_assert(kBlock % Lanes == 0, "a block is whole vectors");
 // A run's shares added value by value, each to its bins in order. counts[i]
 // is the truncated count of value i of the run, bins[j][i] its truncated bin
 // j for j below kVectorBins; binColumns points at the run's first bins.
-// A value's bins past the first kVectorBins are charged to `check` before
-// they are added (a huge count in pieces); false when it said stop.
+// The bins past the first kVectorBins are counted into *lateBins, which is
+// charged to `check` once it reaches kWorkPerStopCheck; a value of more of
+// them than one question covers is charged piece by piece as they are
+// added, in the same order. False when the check said stop.
 static inline bool addRun(int n, const int32_t* counts, const double* shares, const int32_t (*bins)[kRun],
-                          const double* binColumns, std::ptrdiff_t stride, double* result, StopCheck* check)
+                          const double* binColumns, std::ptrdiff_t stride, double* result, StopCheck* check,
+                          std::int64_t* lateBins)
 {
     for (int i = 0; i < n; ++i) {
         const int c = counts[i];
@@ -417,12 +454,32 @@ static inline bool addRun(int n, const int32_t* counts, const double* shares, co
             const int b = bins[j][i];
             result[b] = result[b] + share;
         }
-        for (int j = kVectorBins; j < c; ++j) {
-            if ((j - kVectorBins) % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
-                return false;
+        if (c - kVectorBins > kWorkPerStopCheck) {
+            for (int j0 = kVectorBins; j0 < c; j0 += pieceAfter(j0, c)) {
+                const int end = j0 + pieceAfter(j0, c);
+                if (stopNow(check, end - j0)) {
+                    return false;
+                }
+                for (int j = j0; j < end; ++j) {
+                    const int b = truncToInt32(binColumns[j * stride + i]);
+                    result[b] = result[b] + share;
+                }
             }
+            continue;
+        }
+        for (int j = kVectorBins; j < c; ++j) {
             const int b = truncToInt32(binColumns[j * stride + i]);
             result[b] = result[b] + share;
+        }
+        if (c > kVectorBins) {
+            // Values of many bins ask within the run, not only after it.
+            *lateBins += c - kVectorBins;
+            if (*lateBins >= kWorkPerStopCheck) {
+                if (stopNow(check, *lateBins)) {
+                    return false;
+                }
+                *lateBins = 0;
+            }
         }
     }
     return true;
@@ -445,7 +502,7 @@ static inline void addUniformRun(int n, const double* shares, const int32_t (*bi
 // least and most are the smallest and largest count of the run.
 static inline bool addAnyRun(int n, int least, int most, const int32_t* counts, const double* shares,
                              const int32_t (*bins)[kRun], const double* binColumns, std::ptrdiff_t stride,
-                             double* result, StopCheck* check)
+                             double* result, StopCheck* check, std::int64_t* lateBins)
 {
     if (least == most) {
         switch (most) {
@@ -456,11 +513,12 @@ static inline bool addAnyRun(int n, int least, int most, const int32_t* counts, 
         default: break;
         }
     }
-    return addRun(n, counts, shares, bins, binColumns, stride, result, check);
+    return addRun(n, counts, shares, bins, binColumns, stride, result, check, lateBins);
 }
 
-// Each run is charged its values and their first bins before they are
-// added, the later bins of a value as addRun adds them.
+// Each run is charged its values and their bins after they are added,
+// through the local count `pending`; a value of millions of bins as addRun
+// adds them.
 static void spreadToBinsVector(const double* values, int K, const double* table, int B, double* result,
                                StopCheck* check)
 {
@@ -473,6 +531,7 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
     alignas(64) int32_t bins[kVectorBins][kRun];
     const VecI none = set1I(0);
     const VecD one = set1(1.0);
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     int k = 0;
     while (K - k >= kBlock) {
         const int n = K - k < kRun ? (K - k) / kBlock * kBlock : kRun;
@@ -513,17 +572,14 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
                 storeI(bins[j] + i, truncToI32(loadMasked(entries + i, reads)));
             }
         }
-        if (stopNow(check, static_cast<std::int64_t>(n) * (1 + (early > 0 ? early : 0))) ||
-            !addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result, check)) {
+        std::int64_t lateBins = 0;
+        if (!addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result, check, &lateBins) ||
+            stopNowBatched(check, &pending, static_cast<std::int64_t>(n) * (1 + (early > 0 ? early : 0)) + lateBins)) {
             return;
         }
         k += n;
     }
-    for (; k < K; ++k) {
-        if (!spreadValue(values, stride, table, k, result, check)) {
-            return;
-        }
-    }
+    spreadValuesFrom(k, values, K, table, result, check, &pending);
 }
 
 // The fast check reads the table a block of values at a time: the counts,
@@ -554,8 +610,9 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
     VecI highest = set1I(0);
     bool readsBins = false;  // lowest and highest hold bins that were read
     int k = 0;
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     for (; k + kBlock <= K; k += kBlock) {
-        if (stopNow(check, kBlock)) {
+        if (stopNowBatched(check, &pending, kBlock)) {
             return false;
         }
         VecI c[kVectors];
@@ -580,8 +637,10 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
             return false;
         }
         readsBins = true;
+        // A block of more bin columns than one question covers asks as it
+        // goes; the others are charged after.
         for (int j = 0; j < blockMost; ++j) {
-            if (j % kColumnsPerCheck == 0 &&
+            if (blockMost > kColumnsPerCheck && j % kColumnsPerCheck == 0 &&
                 stopNow(check, static_cast<std::int64_t>(kBlock) *
                                    (blockMost - j < kColumnsPerCheck ? blockMost - j : kColumnsPerCheck))) {
                 return false;
@@ -601,6 +660,9 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
                 lowest = minI(lowest, bins);
                 highest = maxI(highest, bins);
             }
+        }
+        if (blockMost <= kColumnsPerCheck && stopNowBatched(check, &pending, static_cast<std::int64_t>(kBlock) * blockMost)) {
+            return false;
         }
     }
     if (readsBins && (smallestI(lowest) < 0 || largestI(highest) >= B)) {

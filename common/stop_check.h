@@ -41,6 +41,21 @@ static inline bool stopNow(StopCheck* check, std::int64_t work)
     return check->stopped;
 }
 
+// As stopNow, for loops over many small items: the work is first added up
+// in the caller's local `pending`, so that an item costs one addition and
+// one comparison, and charged to `check` (which then asks) once it reaches
+// kWorkPerStopCheck. The work may be charged before or after it is done.
+static inline bool stopNowBatched(StopCheck* check, std::int64_t* pending, std::int64_t work)
+{
+    *pending += work;
+    if (*pending < kWorkPerStopCheck) {
+        return false;
+    }
+    const std::int64_t charged = *pending;
+    *pending = 0;
+    return stopNow(check, charged);
+}
+
 }  // namespace mapmex
 
 #endif

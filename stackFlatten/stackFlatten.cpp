@@ -55,16 +55,30 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
     const std::ptrdiff_t S = static_cast<std::ptrdiff_t>(R) * C;
     const double* slot = stack;
     double* out = result;
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     for (int k = 0; k < K; ++k, slot += S) {
         const int r = truncToInt32(sizes[k]);
         const int c = truncToInt32(sizes[K + k]);
         if (r <= 0 || c <= 0) {
             continue;
         }
-        for (int j = 0; j < c; ++j) {
-            if (!copyPieces(slot + static_cast<std::ptrdiff_t>(j) * R, out, r, check)) {
-                return;
+        const std::int64_t mapElements = static_cast<std::int64_t>(r) * c;
+        if (mapElements > kWorkPerStopCheck) {
+            // A map larger than one question covers asks as it goes.
+            for (int j = 0; j < c; ++j) {
+                if (!copyPieces(slot + static_cast<std::ptrdiff_t>(j) * R, out, r, check)) {
+                    return;
+                }
+                out += r;
             }
+            continue;
+        }
+        if (stopNowBatched(check, &pending, mapElements)) {
+            return;
+        }
+        const std::size_t columnBytes = static_cast<std::size_t>(r) * sizeof(double);
+        for (int j = 0; j < c; ++j) {
+            std::memcpy(out, slot + static_cast<std::ptrdiff_t>(j) * R, columnBytes);
             out += r;
         }
     }
@@ -82,6 +96,10 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
 // Loads and stores move bit patterns as memcpy does; the lanes past a partial
 // vector are neither read nor written.
 
+// Short columns per question: a block of them holds at most
+// kWorkPerStopCheck elements.
+static constexpr int kShortColumnsPerCheck = static_cast<int>(kWorkPerStopCheck / kShortColumn);
+
 // The walk over the maps shared by every fast path; copyShortColumns is the
 // path's copy of the columns of a map shorter than its slot. The runs are
 // charged to `check` as copyPieces copies them, the short columns a block of
@@ -97,6 +115,7 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
     double* out = result;
     const double* runFrom = stack;  // maps as tall as their slots, not yet copied; the run ends at out
     std::ptrdiff_t runLength = 0;
+    std::int64_t pending = 0;  // work since the last question, as stopNowBatched keeps it
     for (int k = 0; k < K; ++k, slot += S) {
         const int r = truncToInt32(sizes[k]);
         const int c = truncToInt32(sizes[K + k]);
@@ -125,16 +144,22 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
         if (r <= kShortColumn) {
             // A block of the map's columns copies just what the whole map
             // would there; its last columns store under masks instead of
-            // past its end.
-            const int perCheck = static_cast<int>(kWorkPerStopCheck / r);
-            for (int j = 0; j < c;) {
-                const int columns = c - j < perCheck ? c - j : perCheck;
-                if (stopNow(check, static_cast<std::int64_t>(columns) * r)) {
+            // past its end. Most maps are one block.
+            if (c <= kShortColumnsPerCheck) {
+                copyShortColumns(slot, R, r, c, out);
+                if (stopNowBatched(check, &pending, static_cast<std::int64_t>(r) * c)) {
                     return;
                 }
-                copyShortColumns(slot + static_cast<std::ptrdiff_t>(j) * R, R, r, columns,
-                                 out + static_cast<std::ptrdiff_t>(j) * r);
-                j += columns;
+            } else {
+                for (int j = 0; j < c;) {
+                    const int columns = c - j < kShortColumnsPerCheck ? c - j : kShortColumnsPerCheck;
+                    if (stopNow(check, static_cast<std::int64_t>(columns) * r)) {
+                        return;
+                    }
+                    copyShortColumns(slot + static_cast<std::ptrdiff_t>(j) * R, R, r, columns,
+                                     out + static_cast<std::ptrdiff_t>(j) * r);
+                    j += columns;
+                }
             }
         } else {
             for (int j = 0; j < c; ++j) {
@@ -369,7 +394,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 // land on the next columns' places, which are written afterwards, and an
 // unmasked store costs less than a masked one. Only the map's last few
 // columns store the partial vector under its mask.
-static void copyShortColumns(const double* slot, int R, int r, int c, double* out)
+static inline __attribute__((always_inline)) void copyShortColumns(const double* slot, int R, int r, int c,
+                                                                  double* out)
 {
     const int tail = r % Lanes;
     const int whole = r - tail;

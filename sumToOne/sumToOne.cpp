@@ -23,40 +23,66 @@ static inline int rowsAfter(int r0, int M)
 
 // The sum of a column is taken in row order from 0.0 before any of its
 // elements changes, and each element is divided by it: a reciprocal
-// multiplied in would round differently. Each column is charged to `check`
-// before it is summed, a tall one (over kSumRowsPerCheck rows) in pieces of
-// that many rows, each pass on its own: the sum still runs in row order,
-// piece after piece.
+// multiplied in would round differently. The columns are charged to `check`
+// (both passes) before they are scaled: a block of columns of at most
+// kSumRowsPerCheck elements at a time, or a tall column's pieces of that
+// many rows, each pass on its own; the sum still runs in row order, piece
+// after piece.
+static void scaleColumnPlain(double* column, int M)
+{
+    double sum = 0.0;
+    for (int r = 0; r < M; ++r) {
+        sum = sum + column[r];
+    }
+    for (int r = 0; r < M; ++r) {
+        column[r] = column[r] / sum;
+    }
+}
+
+static void scaleTallColumnPlain(double* column, int M, StopCheck* check)
+{
+    double sum = 0.0;
+    for (int r0 = 0; r0 < M; r0 = rowsAfter(r0, M)) {
+        const int end = rowsAfter(r0, M);
+        if (stopNow(check, end - r0)) {
+            return;
+        }
+        for (int r = r0; r < end; ++r) {
+            sum = sum + column[r];
+        }
+    }
+    for (int r0 = 0; r0 < M; r0 = rowsAfter(r0, M)) {
+        const int end = rowsAfter(r0, M);
+        if (stopNow(check, end - r0)) {
+            return;
+        }
+        for (int r = r0; r < end; ++r) {
+            column[r] = column[r] / sum;
+        }
+    }
+}
+
 static void scaleToUnitSumPlain(double* data, int M, int N, StopCheck* check)
 {
     if (M <= 0) {
         return;
     }
-    const bool tall = M > kSumRowsPerCheck;
-    for (int c = 0; c < N; ++c) {
-        if (!tall && stopNow(check, 2 * static_cast<std::int64_t>(M))) {
+    if (M > kSumRowsPerCheck) {
+        for (int c = 0; c < N && !check->stopped; ++c) {
+            scaleTallColumnPlain(data + static_cast<std::ptrdiff_t>(c) * M, M, check);
+        }
+        return;
+    }
+    const int columnsPerCheck = kSumRowsPerCheck / M;
+    for (int c0 = 0; c0 < N;) {
+        const int columns = N - c0 < columnsPerCheck ? N - c0 : columnsPerCheck;
+        if (stopNow(check, 2 * static_cast<std::int64_t>(columns) * M)) {
             return;
         }
-        double* column = data + static_cast<std::ptrdiff_t>(c) * M;
-        double sum = 0.0;
-        for (int r0 = 0; r0 < M; r0 = rowsAfter(r0, M)) {
-            const int end = rowsAfter(r0, M);
-            if (tall && stopNow(check, end - r0)) {
-                return;
-            }
-            for (int r = r0; r < end; ++r) {
-                sum = sum + column[r];
-            }
+        for (int c = c0; c < c0 + columns; ++c) {
+            scaleColumnPlain(data + static_cast<std::ptrdiff_t>(c) * M, M);
         }
-        for (int r0 = 0; r0 < M; r0 = rowsAfter(r0, M)) {
-            const int end = rowsAfter(r0, M);
-            if (tall && stopNow(check, end - r0)) {
-                return;
-            }
-            for (int r = r0; r < end; ++r) {
-                column[r] = column[r] / sum;
-            }
-        }
+        c0 += columns;
     }
 }
 
@@ -222,10 +248,21 @@ static inline VecD addRows(VecD sums, const double* block, std::ptrdiff_t M, int
 // The rows are charged to `check` kSumRowsPerCheck at a time before they are
 // added (the sums stay one chain in row order); when it says stop, the sums
 // are unfinished and the caller stops too.
+template <bool kPieces = true>
 static inline VecD columnSums(const double* block, int M, int columns, StopCheck* check)
 {
     VecD sums = zero();
     int r = 0;
+    if constexpr (!kPieces) {
+        (void)check;
+        for (; r + Lanes <= M; r += Lanes) {
+            sums = addRows<true>(sums, block, M, r, Lanes, columns);
+        }
+        if (r < M) {
+            sums = addRows<false>(sums, block, M, r, M - r, columns);
+        }
+        return sums;
+    }
     for (int r0 = 0; r0 < M; r0 = rowsAfter(r0, M)) {
         const int end = rowsAfter(r0, M);
         if (stopNow(check, static_cast<std::int64_t>(end - r0) * columns)) {
@@ -245,6 +282,7 @@ static inline VecD columnSums(const double* block, int M, int columns, StopCheck
 // in column e / M at row e % M; each lane carries both, and a step of Lanes
 // elements crosses at most one column end. Lanes past the group's last
 // column are never stored.
+template <bool kPieces = true>
 static inline void divideGroup(double* block, int M, int columns, VecD sums, StopCheck* check)
 {
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(M) * columns;
@@ -263,8 +301,8 @@ static inline void divideGroup(double* block, int M, int columns, VecD sums, Sto
     // they are divided.
     std::ptrdiff_t e = 0;
     for (std::ptrdiff_t e0 = 0; e0 < count; e0 += kSumRowsPerCheck) {
-        const std::ptrdiff_t end = count - e0 > kSumRowsPerCheck ? e0 + kSumRowsPerCheck : count;
-        if (stopNow(check, end - e0)) {
+        const std::ptrdiff_t end = !kPieces || count - e0 <= kSumRowsPerCheck ? count : e0 + kSumRowsPerCheck;
+        if (kPieces && stopNow(check, end - e0)) {
             return;
         }
         for (; e + Lanes <= end; e += Lanes) {
@@ -331,29 +369,33 @@ static void scaleShortColumns(double* data, int N, StopCheck* check)
     // at a time.
     constexpr int kGroupsPerCheck = kSumRowsPerCheck / (kM * Lanes);
     int c = 0;
-    for (int groups = 0; c + Lanes <= N; c += Lanes, ++groups) {
-        if (groups % kGroupsPerCheck == 0 && stopNow(check, 2 * static_cast<std::int64_t>(kGroupsPerCheck) * kM * Lanes)) {
+    while (c + Lanes <= N) {
+        const int groupsLeft = (N - c) / Lanes;
+        const int groups = groupsLeft < kGroupsPerCheck ? groupsLeft : kGroupsPerCheck;
+        if (stopNow(check, 2 * static_cast<std::int64_t>(groups) * kM * Lanes)) {
             return;
         }
-        double* block = data + static_cast<std::ptrdiff_t>(c) * kM;
-        VecD sums = zero();
-        if constexpr (kPicksRows) {
-            VecD v[2 * kPairs];
-            for (int k = 0; k < 2 * kPairs; ++k) {
-                v[k] = k < kM ? load(block + Lanes * k) : zero();
-            }
-            for (int r = 0; r < kM; ++r) {
-                VecD row = lookup2(v[0], v[1], rowFrom[r][0]);
-                for (int q = 1; q < kPairs; ++q) {
-                    row = select(fromEarlierPairs[r][q], row, lookup2(v[2 * q], v[2 * q + 1], rowFrom[r][q]));
+        for (const int chunkEnd = c + groups * Lanes; c < chunkEnd; c += Lanes) {
+            double* block = data + static_cast<std::ptrdiff_t>(c) * kM;
+            VecD sums = zero();
+            if constexpr (kPicksRows) {
+                VecD v[2 * kPairs];
+                for (int k = 0; k < 2 * kPairs; ++k) {
+                    v[k] = k < kM ? load(block + Lanes * k) : zero();
                 }
-                sums = add(sums, row);
+                for (int r = 0; r < kM; ++r) {
+                    VecD row = lookup2(v[0], v[1], rowFrom[r][0]);
+                    for (int q = 1; q < kPairs; ++q) {
+                        row = select(fromEarlierPairs[r][q], row, lookup2(v[2 * q], v[2 * q + 1], rowFrom[r][q]));
+                    }
+                    sums = add(sums, row);
+                }
+            } else {
+                sums = addRows<false>(sums, block, kM, 0, kM, Lanes);
             }
-        } else {
-            sums = addRows<false>(sums, block, kM, 0, kM, Lanes);
-        }
-        for (int k = 0; k < kM; ++k) {
-            store(block + Lanes * k, div(load(block + Lanes * k), lookup(sums, columnOf[k])));
+            for (int k = 0; k < kM; ++k) {
+                store(block + Lanes * k, div(load(block + Lanes * k), lookup(sums, columnOf[k])));
+            }
         }
     }
     if (c < N) {
@@ -388,18 +430,35 @@ static void scaleToUnitSumVector(double* data, int M, int N, StopCheck* check)
     if (scaledShortColumns<1>(data, M, N, check)) {
         return;
     }
+    if (M > kSumRowsPerCheck) {
+        // Tall columns: each group charged piece by piece as it goes.
+        for (int c = 0; c < N; c += Lanes) {
+            const int columns = N - c < Lanes ? N - c : Lanes;
+            double* block = data + static_cast<std::ptrdiff_t>(c) * M;
+            const VecD sums = columnSums(block, M, columns, check);
+            if (check->stopped) {
+                return;
+            }
+            divideGroup(block, M, columns, sums, check);
+            if (check->stopped) {
+                return;
+            }
+        }
+        return;
+    }
+    // Other groups are charged after they are scaled.
+    std::int64_t pending = 0;
     for (int c = 0; c < N; c += Lanes) {
         const int columns = N - c < Lanes ? N - c : Lanes;
         double* block = data + static_cast<std::ptrdiff_t>(c) * M;
-        const VecD sums = columnSums(block, M, columns, check);
-        if (check->stopped) {
-            return;
-        }
-        divideGroup(block, M, columns, sums, check);
-        if (check->stopped) {
+        divideGroup<false>(block, M, columns, columnSums<false>(block, M, columns, check), check);
+        if (stopNowBatched(check, &pending, 2 * static_cast<std::int64_t>(M) * columns)) {
             return;
         }
     }
+    // What is left is charged too, so that a caller scaling block by block
+    // is asked as often as one call would be.
+    stopNow(check, pending);
 }
 
 #include "vec_pass_end.h"

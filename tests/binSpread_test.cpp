@@ -1012,7 +1012,7 @@ const LongSpread kLongSpreads[] = {
     {"one bin each", 5000000, 1, 1000},
     {"many bins each", 1000, 9000, 1000},
     {"one value of many bins", 1, 9000000, 1000},
-    {"a run of values of many bins", 8, 1200000, 1000},
+    {"runs of values of many bins", 16, 600000, 1000},
     {"many totals", 8, 1, 9000000},
 };
 
@@ -1128,6 +1128,46 @@ TEST(BinSpreadGateway, CtrlCStopsTheCheckOrTheSpreadWithNoOutputAndTheInputsUnch
             EXPECT_GE(stopAnswers().asked, 3) << simdPathName(path);
         }
         standaloneSetInterruptHook(nullptr);
+    }
+    resetStopAnswers(0);
+}
+
+TEST(SpreadToBinsStops, AValueOfMillionsOfBinsInARunAsksWithinTheValue)
+{
+    // Value 0 of a run of kSpreadBlockValues has more bins past the vector
+    // ones than one question covers; the others have one bin each.
+    const int K = kSpreadBlockValues, B = 1000;
+    const int many = static_cast<int>(kWorkPerStopCheck) + kSpreadVectorBins + 100;
+    std::vector<double> table(static_cast<std::size_t>(K) * (2 + many), 0.0);
+    std::vector<double> bins = randomValues(static_cast<std::size_t>(many), 137, 0.0, B - 0.5);
+    for (int k = 0; k < K; ++k) {
+        table[K + k] = k == 0 ? many : 1;
+    }
+    for (int j = 0; j < many; ++j) {
+        table[static_cast<std::size_t>(2 + j) * K] = bins[j];
+    }
+    for (int k = 1; k < K; ++k) {
+        table[2 * K + k] = k;
+    }
+    const std::vector<double> values = randomValues(K, 138, 1.0, 4.0);
+    std::vector<double> plain(B);
+    spreadToBinsOnPath(kPlainPath, values.data(), K, table.data(), B, plain.data());
+    for (SimdPath path : runnablePaths()) {
+        resetStopAnswers(0);
+        std::vector<double> totals(B, 99.0);
+        StopCheck never{stopAnswer, 0, false};
+        EXPECT_TRUE(spreadToBinsUnlessStopped(path, values.data(), K, table.data(), B, totals.data(), &never));
+        EXPECT_TRUE(sameBits(plain, totals)) << simdPathName(path);
+        EXPECT_GE(stopAnswers().asked, 1) << simdPathName(path);
+        // Stopped at the first question: value 0's last bins and the values
+        // after it were never added.
+        resetStopAnswers(1);
+        std::fill(totals.begin(), totals.end(), 99.0);
+        StopCheck check{stopAnswer, 0, false};
+        EXPECT_FALSE(spreadToBinsUnlessStopped(path, values.data(), K, table.data(), B, totals.data(), &check))
+            << simdPathName(path);
+        EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path);
+        EXPECT_FALSE(sameBits(plain, totals)) << simdPathName(path);
     }
     resetStopAnswers(0);
 }

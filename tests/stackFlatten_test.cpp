@@ -622,7 +622,7 @@ struct LongStack {
 };
 
 const LongStack kLongStacks[] = {
-    {"whole slots", {{3000, 1000}, {3000, 1000}, {3000, 1000}}},
+    {"whole slots", {{3000, 1000}, {3000, 1000}, {3000, 1000}, {3000, 1000}}},
     {"short columns", {{kShortColumn + 1, 200000}, {kShortColumn, 200000}}},
     {"long columns", {{100, 50000}, {99, 50000}}},
 };
