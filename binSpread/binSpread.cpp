@@ -94,7 +94,7 @@ static bool spreadValuesFrom(int first, const double* values, int K, const doubl
             continue;
         }
         spreadValue(values, K, table, k, c, result);
-        if (stopNowBatched(check, &work, c > 0 ? 1 + c : 1)) {
+        if (stopNowBatched(check, &work, c > 0 ? 1 + static_cast<std::int64_t>(c) : 1)) {
             return false;
         }
     }
@@ -255,7 +255,7 @@ static bool checkTablePlain(const mxArray* table, int K, int B, StopCheck* check
             return false;
         }
         const int c = truncToInt32(count);
-        if (stopNowBatched(check, &pending, c > 0 ? 1 + c : 1)) {
+        if (stopNowBatched(check, &pending, c > 0 ? 1 + static_cast<std::int64_t>(c) : 1)) {
             return false;
         }
         if (c <= 0) {
