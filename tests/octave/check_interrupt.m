@@ -24,15 +24,21 @@
 1;
 
 function line = nextLine(out, pid, seconds)
-  % The child's next line, or '' when it has ended or said nothing for
-  % `seconds`.
+  % The child's next whole line, or what came of it when the child has ended
+  % or said nothing more for `seconds`. A line can arrive in pieces (the
+  % child's printf writes its parts as they come), so the pieces are joined
+  % until the newline.
   start = tic;
   line = '';
   while toc(start) < seconds
-    got = fgetl(out);
+    got = fgets(out);
     if ischar(got)
-      line = got;
-      return;
+      line = [line got];
+      if line(end) == "\n"
+        line = line(1:end - 1);
+        return;
+      end
+      continue;
     end
     fclear(out);
     pause(0.005);
