@@ -661,7 +661,8 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
                 highest = maxI(highest, bins);
             }
         }
-        if (blockMost <= kColumnsPerCheck && stopNowBatched(check, &pending, static_cast<std::int64_t>(kBlock) * blockMost)) {
+        if (blockMost <= kColumnsPerCheck &&
+            stopNowBatched(check, &pending, static_cast<std::int64_t>(kBlock) * blockMost)) {
             return false;
         }
     }

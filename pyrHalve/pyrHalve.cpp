@@ -511,8 +511,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     plhs[0] = newResult(hM, hN);
 
     // Convert, x pass, y pass, widen: in one sweep.
-    const bool complete =
-        halveImageUnlessStopped(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N, mapmexInterruptRequested);
+    const bool complete = halveImageUnlessStopped(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N,
+                                                  mapmexInterruptRequested);
 
     mxFree(full);
     mxFree(mid);

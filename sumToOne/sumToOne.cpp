@@ -197,8 +197,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     if (check.stopped) {
         mxDestroyArray(plhs[0]);
         plhs[0] = nullptr;
-        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d result was complete; no result, and A unchanged",
-                   M, N);
+        refuseCall(kName, "interrupted",
+                   "stopped by Ctrl-C before the %dx%d result was complete; no result, and A unchanged", M, N);
     }
 }
 
@@ -299,9 +299,10 @@ static inline void divideGroup(double* block, int M, int columns, VecD sums, Sto
     IndexD column = indexes(firstColumns);
     // The elements are charged to `check` kSumRowsPerCheck at a time before
     // they are divided.
+    const std::ptrdiff_t piece = kPieces ? kSumRowsPerCheck : count;
     std::ptrdiff_t e = 0;
-    for (std::ptrdiff_t e0 = 0; e0 < count; e0 += kSumRowsPerCheck) {
-        const std::ptrdiff_t end = !kPieces || count - e0 <= kSumRowsPerCheck ? count : e0 + kSumRowsPerCheck;
+    for (std::ptrdiff_t e0 = 0; e0 < count; e0 += piece) {
+        const std::ptrdiff_t end = count - e0 <= piece ? count : e0 + piece;
         if (kPieces && stopNow(check, end - e0)) {
             return;
         }
