@@ -118,7 +118,7 @@ end
 function buildWithMatlab(name, source, commonDir, outDir, flags, verbose)
   % Written to MATLAB's documented mex interface; -R2017b is the API in which
   % mxGetPr is valid. On Linux, mex exports only mexFunction by default.
-  % -lut: libut's utIsInterruptPending, how windowVariance sees Ctrl-C.
+  % -lut: libut's utIsInterruptPending, how the long calls see Ctrl-C.
   args = {'-R2017b', '-outdir', outDir, ['-I' commonDir], '-lut'};
   if verbose
     args{end + 1} = '-v';

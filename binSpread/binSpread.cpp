@@ -19,20 +19,33 @@ namespace mapmex {
 
 // ---- Kernel ----------------------------------------------------------------
 
-// Bins start at +0.0 whatever the buffer held.
-static void clearBins(double* result, int B)
+// The first `count` items after `first` that one question covers.
+static inline int pieceAfter(int first, int count)
 {
-    for (int b = 0; b < B; ++b) {
-        result[b] = 0.0;
-    }
+    return count - first < kWorkPerStopCheck ? count - first : static_cast<int>(kWorkPerStopCheck);
 }
 
-// Value k's share, formed once by dividing by its truncated count, added to
-// its bins in ascending bin order.
-static inline void spreadValue(const double* values, std::ptrdiff_t stride, const double* table, int k,
+// Bins start at +0.0 whatever the buffer held. Cleared kWorkPerStopCheck at
+// a time, each piece charged to `check` first; false when it said stop.
+static bool clearBins(double* result, int B, StopCheck* check)
+{
+    for (int b0 = 0; b0 < B; b0 += pieceAfter(b0, B)) {
+        const int end = b0 + pieceAfter(b0, B);
+        if (stopNow(check, end - b0)) {
+            return false;
+        }
+        for (int b = b0; b < end; ++b) {
+            result[b] = 0.0;
+        }
+    }
+    return true;
+}
+
+// Value k's share, formed once by dividing by its truncated count c, added
+// to its bins in ascending bin order.
+static inline void spreadValue(const double* values, std::ptrdiff_t stride, const double* table, int k, int c,
                                double* result)
 {
-    const int c = truncToInt32(table[stride + k]);
     if (c <= 0) {
         return;
     }
@@ -44,14 +57,61 @@ static inline void spreadValue(const double* values, std::ptrdiff_t stride, cons
     }
 }
 
+// The same for a value of more bins than one question covers: its bins in
+// pieces, each charged to `check` before it is added, the additions in the
+// same order. False when the check said stop.
+static bool spreadLongValue(const double* values, std::ptrdiff_t stride, const double* table, int k, int c,
+                            double* result, StopCheck* check)
+{
+    const double share = values[k] / static_cast<double>(c);
+    const double* bins = table + 2 * stride + k;
+    for (int j0 = 0; j0 < c; j0 += pieceAfter(j0, c)) {
+        const int end = j0 + pieceAfter(j0, c);
+        if (stopNow(check, end - j0)) {
+            return false;
+        }
+        for (int j = j0; j < end; ++j) {
+            const int b = truncToInt32(bins[j * stride]);
+            result[b] = result[b] + share;
+        }
+    }
+    return true;
+}
+
+// Values first .. K - 1, each charged to `check` (a unit, and one per bin)
+// after it is added, through the local count `pending`; false when the check
+// said stop.
+static bool spreadValuesFrom(int first, const double* values, int K, const double* table, double* result,
+                             StopCheck* check, std::int64_t* pending)
+{
+    std::int64_t work = *pending;  // a local, kept in a register
+    for (int k = first; k < K; ++k) {
+        const int c = truncToInt32(table[static_cast<std::ptrdiff_t>(K) + k]);
+        if (c > kWorkPerStopCheck) {
+            if (!spreadLongValue(values, K, table, k, c, result, check)) {
+                return false;
+            }
+            continue;
+        }
+        spreadValue(values, K, table, k, c, result);
+        if (stopNowBatched(check, &work, c > 0 ? 1 + static_cast<std::int64_t>(c) : 1)) {
+            return false;
+        }
+    }
+    *pending = work;
+    return true;
+}
+
 // Values in ascending order; with the ascending bins of each value that
 // fixes the rounding of every total.
-static void spreadToBinsPlain(const double* values, int K, const double* table, int B, double* result)
+static void spreadToBinsPlain(const double* values, int K, const double* table, int B, double* result,
+                              StopCheck* check)
 {
-    clearBins(result, B);
-    for (int k = 0; k < K; ++k) {
-        spreadValue(values, K, table, k, result);
+    if (!clearBins(result, B, check)) {
+        return;
     }
+    std::int64_t pending = 0;
+    spreadValuesFrom(0, values, K, table, result, check, &pending);
 }
 
 // ---- Table check, the part the fast checks share ---------------------------------
@@ -69,8 +129,9 @@ static inline bool countTruncates(double count)
 // valid table is read once in vectors; any fault sends the call to the scan
 // of the gateway, which finds the first one and reports it.
 
-// The scan's verdict on value k, for the values after the last block.
-static bool valueIsFine(const double* entries, int K, int B, long long has, int k)
+// The scan's verdict on value k, for the values after the last block; its
+// bins are charged to `check` (false, unsettled, when it said stop).
+static bool valueIsFine(const double* entries, int K, int B, long long has, int k, StopCheck* check)
 {
     const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
     if (!countTruncates(count)) {
@@ -84,6 +145,9 @@ static bool valueIsFine(const double* entries, int K, int B, long long has, int 
         return false;
     }
     for (int j = 0; j < c; ++j) {
+        if (j % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
+            return false;
+        }
         const int b = truncToInt32(entries[(2LL + j) * K + k]);
         if (b < 0 || b >= B) {
             return false;
@@ -125,11 +189,21 @@ namespace mapmex {
 
 // ---- Kernel and fast check, on a chosen path or the best this CPU runs ----------
 
+bool spreadToBinsUnlessStopped(SimdPath path, const double* values, int K, const double* table, int B,
+                               double* result, StopCheck* check)
+{
+    using Spread = void (*)(const double*, int, const double*, int, double*, StopCheck*);
+    static constexpr Spread kSpread[kSimdPathCount] = MAPMEX_VEC_TABLE(spreadToBinsPlain, spreadToBinsVector);
+    if (!check->stopped) {
+        functionForPath(kSpread, path)(values, K, table, B, result, check);
+    }
+    return !check->stopped;
+}
+
 void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result)
 {
-    using Spread = void (*)(const double*, int, const double*, int, double*);
-    static constexpr Spread kSpread[kSimdPathCount] = MAPMEX_VEC_TABLE(spreadToBinsPlain, spreadToBinsVector);
-    functionForPath(kSpread, path)(values, K, table, B, result);
+    StopCheck never{nullptr, 0, false};
+    spreadToBinsUnlessStopped(path, values, K, table, B, result, &never);
 }
 
 void spreadToBins(const double* values, int K, const double* table, int B, double* result)
@@ -139,12 +213,13 @@ void spreadToBins(const double* values, int K, const double* table, int B, doubl
 
 // True when the path's fast check clears the table (entries, has elements);
 // false when it finds a doubt, and always on the plain path, which has none.
-static bool tableIsFineOnPath(SimdPath path, const double* entries, int K, int B, long long has)
+// A stop leaves it false, with check->stopped set.
+static bool tableIsFineOnPath(SimdPath path, const double* entries, int K, int B, long long has, StopCheck* check)
 {
-    using Check = bool (*)(const double*, int, int, long long);
+    using Check = bool (*)(const double*, int, int, long long, StopCheck*);
     static constexpr Check kFine[kSimdPathCount] = MAPMEX_VEC_TABLE(nullptr, tableIsFineVector);
     const Check fine = functionForPath(kFine, path);
-    return fine != nullptr && fine(entries, K, B, has);
+    return fine != nullptr && fine(entries, K, B, has, check);
 }
 
 // ---- Gateway ---------------------------------------------------------------
@@ -155,7 +230,9 @@ static constexpr char kName[] = "binSpread";
 // truncate, and every bin must address one of the B results. The scan goes value by value, its count and then its
 // bins in order, and refuses at the first fault. Positions in messages are
 // counted from 1, as the caller indexes the table; index arithmetic is 64-bit.
-static bool checkTablePlain(const mxArray* table, int K, int B)
+// Each value and its bins are charged to `check` as they are read; a stop
+// returns false with nothing refused.
+static bool checkTablePlain(const mxArray* table, int K, int B, StopCheck* check)
 {
     const std::size_t tableHas = mxGetNumberOfElements(table);
     const long long has = static_cast<long long>(tableHas);
@@ -167,6 +244,7 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
         return false;
     }
     const double* entries = mxGetPr(table);
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     for (int k = 0; k < K; ++k) {
         const double count = entries[static_cast<std::ptrdiff_t>(K) + k];
         if (!countTruncates(count)) {
@@ -177,6 +255,9 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
             return false;
         }
         const int c = truncToInt32(count);
+        if (stopNowBatched(check, &pending, c > 0 ? 1 + static_cast<std::int64_t>(c) : 1)) {
+            return false;
+        }
         if (c <= 0) {
             continue;
         }
@@ -190,6 +271,10 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
             return false;
         }
         for (int j = 0; j < c; ++j) {
+            // A value of more bins than one question covers asks as it goes.
+            if (c > kWorkPerStopCheck && j % kWorkPerStopCheck == 0 && stopNow(check, pieceAfter(j, c))) {
+                return false;
+            }
             const double entry = entries[(2LL + j) * K + k];
             const int b = truncToInt32(entry);
             if (b < 0 || b >= B) {
@@ -213,12 +298,19 @@ static bool checkTablePlain(const mxArray* table, int K, int B)
 
 // The check on a path: a fast path that clears the table settles it; else the
 // scan decides, and refuses with the first fault.
-bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
+// A stop (check->stopped) returns false with nothing refused.
+static bool checkTableUnlessStopped(SimdPath path, const mxArray* table, int K, int B, StopCheck* check)
 {
-    if (tableIsFineOnPath(path, mxGetPr(table), K, B, static_cast<long long>(mxGetNumberOfElements(table)))) {
+    if (tableIsFineOnPath(path, mxGetPr(table), K, B, static_cast<long long>(mxGetNumberOfElements(table)), check)) {
         return true;
     }
-    return checkTablePlain(table, K, B);
+    return !check->stopped && checkTablePlain(table, K, B, check);
+}
+
+bool checkTableOnPath(SimdPath path, const mxArray* table, int K, int B)
+{
+    StopCheck never{nullptr, 0, false};
+    return checkTableUnlessStopped(path, table, K, B, &never);
 }
 
 // The values are read one per row, and the table column by column with a
@@ -299,13 +391,24 @@ void binSpreadOnPath(SimdPath path, int nlhs, mxArray* plhs[], int nrhs, const m
                    K == 1 ? " is" : "s are");
         return;
     }
-    if (K >= 1 && !checkTableOnPath(path, table, K, B)) {
+    // A huge table takes seconds to check and to spread: Ctrl-C stops the
+    // call within about a second, in either part, and an unfinished result
+    // is freed.
+    StopCheck check{mapmexInterruptRequested, 0, false};
+    if (K >= 1 && !checkTableUnlessStopped(path, table, K, B, &check)) {
+        if (check.stopped) {
+            refuseCall(kName, "interrupted", "stopped by Ctrl-C while the table was checked; no result");
+        }
         return;
     }
     warnExtraInputs(nrhs, 3, kName, "totals = binSpread(values, table, B)");
     warnShapes(valuesArray, table, K);
     plhs[0] = newResult(B, 1);
-    spreadToBinsOnPath(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]));
+    if (!spreadToBinsUnlessStopped(path, mxGetPr(valuesArray), K, mxGetPr(table), B, mxGetPr(plhs[0]), &check)) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %d totals were complete; no result", B);
+    }
 }
 
 }  // namespace mapmex
@@ -335,8 +438,13 @@ static_assert(kBlock % Lanes == 0, "a block is whole vectors");
 // A run's shares added value by value, each to its bins in order. counts[i]
 // is the truncated count of value i of the run, bins[j][i] its truncated bin
 // j for j below kVectorBins; binColumns points at the run's first bins.
-static inline void addRun(int n, const int32_t* counts, const double* shares, const int32_t (*bins)[kRun],
-                          const double* binColumns, std::ptrdiff_t stride, double* result)
+// The bins past the first kVectorBins are counted into *lateBins, which is
+// charged to `check` once it reaches kWorkPerStopCheck; a value of more of
+// them than one question covers is charged piece by piece as they are
+// added, in the same order. False when the check said stop.
+static inline bool addRun(int n, const int32_t* counts, const double* shares, const int32_t (*bins)[kRun],
+                          const double* binColumns, std::ptrdiff_t stride, double* result, StopCheck* check,
+                          std::int64_t* lateBins)
 {
     for (int i = 0; i < n; ++i) {
         const int c = counts[i];
@@ -346,11 +454,35 @@ static inline void addRun(int n, const int32_t* counts, const double* shares, co
             const int b = bins[j][i];
             result[b] = result[b] + share;
         }
+        if (c - kVectorBins > kWorkPerStopCheck) {
+            for (int j0 = kVectorBins; j0 < c; j0 += pieceAfter(j0, c)) {
+                const int end = j0 + pieceAfter(j0, c);
+                if (stopNow(check, end - j0)) {
+                    return false;
+                }
+                for (int j = j0; j < end; ++j) {
+                    const int b = truncToInt32(binColumns[j * stride + i]);
+                    result[b] = result[b] + share;
+                }
+            }
+            continue;
+        }
         for (int j = kVectorBins; j < c; ++j) {
             const int b = truncToInt32(binColumns[j * stride + i]);
             result[b] = result[b] + share;
         }
+        if (c > kVectorBins) {
+            // Values of many bins ask within the run, not only after it.
+            *lateBins += c - kVectorBins;
+            if (*lateBins >= kWorkPerStopCheck) {
+                if (stopNow(check, *lateBins)) {
+                    return false;
+                }
+                *lateBins = 0;
+            }
+        }
     }
+    return true;
 }
 
 // The same for a run whose values all have C bins, C at most kVectorBins:
@@ -368,31 +500,38 @@ static inline void addUniformRun(int n, const double* shares, const int32_t (*bi
 }
 
 // least and most are the smallest and largest count of the run.
-static inline void addAnyRun(int n, int least, int most, const int32_t* counts, const double* shares,
+static inline bool addAnyRun(int n, int least, int most, const int32_t* counts, const double* shares,
                              const int32_t (*bins)[kRun], const double* binColumns, std::ptrdiff_t stride,
-                             double* result)
+                             double* result, StopCheck* check, std::int64_t* lateBins)
 {
     if (least == most) {
         switch (most) {
-        case 1: addUniformRun<1>(n, shares, bins, result); return;
-        case 2: addUniformRun<2>(n, shares, bins, result); return;
-        case 3: addUniformRun<3>(n, shares, bins, result); return;
-        case 4: addUniformRun<4>(n, shares, bins, result); return;
+        case 1: addUniformRun<1>(n, shares, bins, result); return true;
+        case 2: addUniformRun<2>(n, shares, bins, result); return true;
+        case 3: addUniformRun<3>(n, shares, bins, result); return true;
+        case 4: addUniformRun<4>(n, shares, bins, result); return true;
         default: break;
         }
     }
-    addRun(n, counts, shares, bins, binColumns, stride, result);
+    return addRun(n, counts, shares, bins, binColumns, stride, result, check, lateBins);
 }
 
-static void spreadToBinsVector(const double* values, int K, const double* table, int B, double* result)
+// Each run is charged its values and their bins after they are added,
+// through the local count `pending`; a value of millions of bins as addRun
+// adds them.
+static void spreadToBinsVector(const double* values, int K, const double* table, int B, double* result,
+                               StopCheck* check)
 {
-    clearBins(result, B);
+    if (!clearBins(result, B, check)) {
+        return;
+    }
     const std::ptrdiff_t stride = K;
     alignas(64) int32_t counts[kRun];
     alignas(64) double shares[kRun];
     alignas(64) int32_t bins[kVectorBins][kRun];
     const VecI none = set1I(0);
     const VecD one = set1(1.0);
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     int k = 0;
     while (K - k >= kBlock) {
         const int n = K - k < kRun ? (K - k) / kBlock * kBlock : kRun;
@@ -433,12 +572,14 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
                 storeI(bins[j] + i, truncToI32(loadMasked(entries + i, reads)));
             }
         }
-        addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result);
+        std::int64_t lateBins = 0;
+        if (!addAnyRun(n, runLeast, runMost, counts, shares, bins, binColumns, stride, result, check, &lateBins) ||
+            stopNowBatched(check, &pending, static_cast<std::int64_t>(n) * (1 + (early > 0 ? early : 0)) + lateBins)) {
+            return;
+        }
         k += n;
     }
-    for (; k < K; ++k) {
-        spreadValue(values, stride, table, k, result);
-    }
+    spreadValuesFrom(k, values, K, table, result, check, &pending);
 }
 
 // The fast check reads the table a block of values at a time: the counts,
@@ -451,8 +592,13 @@ static void spreadToBinsVector(const double* values, int K, const double* table,
 // smallest and largest (a faulty table, refused anyway, costs one more pass):
 // lanes a count does not reach read as bin 0, inside once B >= 1, and with
 // B = 0 any bin read at all fails the table, as it should.
-static bool tableIsFineVector(const double* entries, int K, int B, long long has)
+//
+// Each block is charged its values before it is read and its bin columns
+// kWorkPerStopCheck / kBlock at a time; a stop returns false with
+// check->stopped set.
+static bool tableIsFineVector(const double* entries, int K, int B, long long has, StopCheck* check)
 {
+    constexpr int kColumnsPerCheck = static_cast<int>(kWorkPerStopCheck / kBlock);
     if (has < 2LL * K) {
         return false;
     }
@@ -464,7 +610,11 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
     VecI highest = set1I(0);
     bool readsBins = false;  // lowest and highest hold bins that were read
     int k = 0;
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     for (; k + kBlock <= K; k += kBlock) {
+        if (stopNowBatched(check, &pending, kBlock)) {
+            return false;
+        }
         VecI c[kVectors];
         VecI least = set1I(INT32_MAX);
         VecI most = set1I(INT32_MIN);
@@ -487,7 +637,14 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
             return false;
         }
         readsBins = true;
+        // A block of more bin columns than one question covers asks as it
+        // goes; the others are charged after.
         for (int j = 0; j < blockMost; ++j) {
+            if (blockMost > kColumnsPerCheck && j % kColumnsPerCheck == 0 &&
+                stopNow(check, static_cast<std::int64_t>(kBlock) *
+                                   (blockMost - j < kColumnsPerCheck ? blockMost - j : kColumnsPerCheck))) {
+                return false;
+            }
             const double* column = binColumns + j * stride + k;
             if (j < blockLeast) {  // every lane reads this column
                 for (int v = 0; v < kVectors; ++v) {
@@ -504,12 +661,16 @@ static bool tableIsFineVector(const double* entries, int K, int B, long long has
                 highest = maxI(highest, bins);
             }
         }
+        if (blockMost <= kColumnsPerCheck &&
+            stopNowBatched(check, &pending, static_cast<std::int64_t>(kBlock) * blockMost)) {
+            return false;
+        }
     }
     if (readsBins && (smallestI(lowest) < 0 || largestI(highest) >= B)) {
         return false;
     }
     for (; k < K; ++k) {
-        if (!valueIsFine(entries, K, B, has, k)) {
+        if (!valueIsFine(entries, K, B, has, k, check)) {
             return false;
         }
     }

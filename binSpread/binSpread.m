@@ -20,6 +20,11 @@
 %   warn (mapmex:binSpread:tableRowsNotValues, rowOfValues). Pass values as
 %   a column, values(:), with one table row each.
 %
+%   Ctrl-C stops a long call (a table near 2^31 elements, 16 GiB, takes
+%   seconds to check and to spread) within about a second, in Octave and
+%   MATLAB, with the error mapmex:binSpread:interrupted: no output, the
+%   inputs unchanged.
+%
 %   Example:
 %      totals = binSpread([4; 6], [0 2 0 1 0; 0 3 1 2 3], 5)
 %      % totals =

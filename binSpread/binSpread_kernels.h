@@ -4,6 +4,7 @@
 #define MAPMEX_BIN_SPREAD_KERNELS_H
 
 #include "simd.h"
+#include "stop_check.h"
 
 namespace mapmex {
 
@@ -12,6 +13,13 @@ namespace mapmex {
 // as offsets from 0.
 void spreadToBins(const double* values, int K, const double* table, int B, double* result);
 void spreadToBinsOnPath(SimdPath path, const double* values, int K, const double* table, int B, double* result);
+// As spreadToBinsOnPath, charging `check` about one unit per value and per
+// bin added (and per total cleared) and asking it between pieces of work;
+// the check may carry the work of the table check before. Returns false
+// when it stopped, or had stopped before: the totals are then partly
+// written. Totals not stopped have the bits of spreadToBinsOnPath.
+bool spreadToBinsUnlessStopped(SimdPath path, const double* values, int K, const double* table, int B,
+                               double* result, StopCheck* check);
 
 // The fast paths' sizes. They take the values a run of kSpreadRunValues at a
 // time (a multiple of kSpreadBlockValues; the shorter last run is cut to a

@@ -13,23 +13,36 @@ namespace mapmex {
 
 // Both buffers are column-major, so a linear copy puts source element r + c*M
 // at (r, c). memcpy keeps every bit pattern (signed zeros, NaN payloads).
-static void copyToGridPlain(const double* source, int M, int N, double* destination)
+// The copy goes kWorkPerStopCheck elements at a time, each piece charged to
+// `check` before it is copied; it ends there when the check says stop.
+static void copyToGridPlain(const double* source, int M, int N, double* destination, StopCheck* check)
 {
     const long long count = static_cast<long long>(M) * N;
-    if (count <= 0) {
-        return;
+    for (long long first = 0; first < count; first += kWorkPerStopCheck) {
+        const long long piece = count - first < kWorkPerStopCheck ? count - first : kWorkPerStopCheck;
+        if (stopNow(check, piece)) {
+            return;
+        }
+        std::memcpy(destination + first, source + first, static_cast<std::size_t>(piece) * sizeof(double));
     }
-    std::memcpy(destination, source, static_cast<std::size_t>(count) * sizeof(double));
 }
 
 // ---- Kernel, on a chosen path or the best this CPU runs ------------------------
 
 // One memcpy of the whole result is already the bound, so there is no vector
 // code of our own: every path is the plain copy.
-void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination)
+bool copyToGridUnlessStopped(SimdPath path, const double* source, int M, int N, double* destination,
+                             StopRequested stop)
 {
     (void)path;
-    copyToGridPlain(source, M, N, destination);
+    StopCheck check{stop, 0, false};
+    copyToGridPlain(source, M, N, destination, &check);
+    return !check.stopped;
+}
+
+void copyToGridOnPath(SimdPath path, const double* source, int M, int N, double* destination)
+{
+    copyToGridUnlessStopped(path, source, M, N, destination, nullptr);
 }
 
 void copyToGrid(const double* source, int M, int N, double* destination)
@@ -107,5 +120,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
     warnExtraInputs(nrhs, 2, kName, "G = gridReshape(source, [M, N])");
     plhs[0] = newResult(M, N);
-    copyToGrid(mxGetPr(sourceArray), M, N, mxGetPr(plhs[0]));
+    // Near 2^31 elements (16 GiB) the copy takes seconds: Ctrl-C stops the
+    // call within about a second, and the unfinished result is freed.
+    if (!copyToGridUnlessStopped(bestSimdPath(), mxGetPr(sourceArray), M, N, mxGetPr(plhs[0]),
+                                 mapmexInterruptRequested)) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d result was complete; no result", M, N);
+    }
 }

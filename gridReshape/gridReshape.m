@@ -14,6 +14,10 @@
 %   M and N must be finite and not negative, M*N at most 2147483647, and
 %   source must hold at least M*N elements; other calls are refused.
 %
+%   Ctrl-C stops a long call (near 2^31 elements, 16 GiB, it takes
+%   seconds) within about a second, in Octave and MATLAB, with the error
+%   mapmex:gridReshape:interrupted: no output, source unchanged.
+%
 %   Example:
 %      G = gridReshape([1 3 5; 2 4 6], [3.9, 2])
 %      % G =

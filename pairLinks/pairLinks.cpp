@@ -28,12 +28,18 @@ double myabs(double x)
 // Every pair (r, c) is visited in linear order k = r + c*n. Each factor is
 // read before its weight is stored and never again, so the factors and the
 // target may be the same buffer. A rule code other than 1 to 4 writes nothing.
-static void fillPairLinksPlain(const double* values, int n, const double* factors, double* target, int rule)
+// Each column is charged to `check` before it is written; the fill ends there
+// when the check says stop.
+static void fillPairLinksPlain(const double* values, int n, const double* factors, double* target, int rule,
+                               StopCheck* check)
 {
     if (n <= 0 || rule < 1 || rule > 4) {
         return;
     }
     for (int c = 0; c < n; ++c) {
+        if (stopNow(check, n)) {
+            return;
+        }
         const double vc = values[c];
         const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
         const double* f = factors + column;
@@ -99,17 +105,25 @@ namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs ------------------------
 
-void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
-                         int rule)
+bool fillPairLinksUnlessStopped(SimdPath path, const double* values, int n, const double* factors, double* target,
+                                int rule, StopRequested stop)
 {
     if (n <= 0 || rule < 1 || rule > 4) {
-        return;
+        return true;
     }
-    using Fill = void (*)(const double*, int, const double*, double*, int);
+    using Fill = void (*)(const double*, int, const double*, double*, int, StopCheck*);
     static constexpr Fill kFill[kSimdPathCount] = MAPMEX_VEC_TABLE(fillPairLinksPlain, fillPairLinksVector);
     // Rule 3 needs a logarithm per pair and stays plain on every path.
     const Fill fill = rule == 3 ? fillPairLinksPlain : functionForPath(kFill, path);
-    fill(values, n, factors, target, rule);
+    StopCheck check{stop, 0, false};
+    fill(values, n, factors, target, rule, &check);
+    return !check.stopped;
+}
+
+void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
+                         int rule)
+{
+    fillPairLinksUnlessStopped(path, values, n, factors, target, rule, nullptr);
 }
 
 void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule)
@@ -252,22 +266,28 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     warnShapes(prhs[0], prhs[1], prhs[2], n, freshTarget, kName);
 
     const int rule = truncToInt32(mxGetPr(prhs[3])[0]);
-    double* target = nullptr;
-    if (freshTarget) {
-        plhs[0] = newResult(n, n);
-        target = mxGetPr(plhs[0]);
-    } else if (nlhs >= 1) {
-        // The value form: a copy of the target takes the weights, and every
-        // input stays as it was. Entries the rule does not write keep the
-        // target's values.
-        plhs[0] = newResultCopy(prhs[2]);
-        target = mxGetPr(plhs[0]);
-    } else {
-        // In place: MEX updates write through the input's own data pointer,
-        // so every variable sharing that data sees the weights.
-        target = mxGetPr(prhs[2]);
+    if (nlhs >= 1) {
+        // The value form: a fresh target (from [] or a copy of the target,
+        // whose entries the rule does not write keep their values) takes the
+        // weights, and every input stays as it was. A large n can take
+        // seconds (rule 3 most): Ctrl-C stops the call within about a
+        // second, and the unfinished result is freed.
+        plhs[0] = freshTarget ? newResult(n, n) : newResultCopy(prhs[2]);
+        if (!fillPairLinksUnlessStopped(bestSimdPath(), mxGetPr(prhs[0]), n, mxGetPr(prhs[1]), mxGetPr(plhs[0]),
+                                        rule, mapmexInterruptRequested)) {
+            mxDestroyArray(plhs[0]);
+            plhs[0] = nullptr;
+            refuseCall(kName, "interrupted",
+                       "stopped by Ctrl-C before the %dx%d weights were complete; no result, and no input changed", n,
+                       n);
+        }
+        return;
     }
-    fillPairLinks(mxGetPr(prhs[0]), n, mxGetPr(prhs[1]), target, rule);
+    // In place: MEX updates write through the input's own data pointer, so
+    // every variable sharing that data sees the weights. Stopping half way
+    // would leave the target half written, so this form runs to its end
+    // whatever the user presses.
+    fillPairLinks(mxGetPr(prhs[0]), n, mxGetPr(prhs[1]), mxGetPr(prhs[2]), rule);
 }
 
 #else  // MAPMEX_VEC_TARGET
@@ -347,10 +367,14 @@ static void pairColumn(const double* values, int n, double vcScalar, const doubl
 }
 
 template <bool kStream>
-static void pairColumns(const double* values, int n, const double* factors, double* target, int rule)
+static void pairColumns(const double* values, int n, const double* factors, double* target, int rule,
+                        StopCheck* check)
 {
     // One loop per rule, so the rule is not tested per vector.
     for (int c = 0; c < n; ++c) {
+        if (stopNow(check, n)) {
+            return;
+        }
         const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(c) * n;
         if (rule == 1) {
             pairColumn<1, kStream>(values, n, values[c], factors + column, target + column);
@@ -362,17 +386,18 @@ static void pairColumns(const double* values, int n, const double* factors, doub
     }
 }
 
-// Rules 1, 2 and 4.
-static void fillPairLinksVector(const double* values, int n, const double* factors, double* target, int rule)
+// Rules 1, 2 and 4; each column is charged to `check` before it is written.
+static void fillPairLinksVector(const double* values, int n, const double* factors, double* target, int rule,
+                                StopCheck* check)
 {
     if constexpr (kHasStreamingStores) {
         if (streamsTarget(n)) {
-            pairColumns<true>(values, n, factors, target, rule);
-            streamFence();  // the streamed weights are ordered before any later store
+            pairColumns<true>(values, n, factors, target, rule, check);
+            streamFence();  // the streamed weights are ordered before any later store, stopped or not
             return;
         }
     }
-    pairColumns<false>(values, n, factors, target, rule);
+    pairColumns<false>(values, n, factors, target, rule, check);
 }
 
 #include "vec_pass_end.h"

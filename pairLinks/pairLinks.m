@@ -43,6 +43,15 @@
 %      pairLinks([1; 3], [1 2; 3 4], W, 2);
 %      B                                   % W and B both hold the weights
 %
+%   Ctrl-C stops the value form within about a second, in Octave and
+%   MATLAB, with the error mapmex:pairLinks:interrupted: no output, and no
+%   input changed (rule 3 at n = 10000 takes about a second, at n = 46340
+%   about half a minute; Octave 7 to 10 first make a large result
+%   themselves, and a Ctrl-C then is answered once it is made). The
+%   statement form cannot stop half way without leaving W half written, so
+%   Ctrl-C waits for its end: use the value form for a call you may want to
+%   stop.
+%
 %   Passing the same matrix as FACTORS and W is fine: each factor is read
 %   before its weight replaces it. Otherwise W must not share data with
 %   VALUES or FACTORS (in Octave, X(2:end) and its reshapes share X's

@@ -4,6 +4,7 @@
 #define MAPMEX_PAIR_LINKS_KERNELS_H
 
 #include "simd.h"
+#include "stop_check.h"
 
 #include <cstddef>
 
@@ -15,6 +16,13 @@ double myabs(double x);
 void fillPairLinks(const double* values, int n, const double* factors, double* target, int rule);
 void fillPairLinksOnPath(SimdPath path, const double* values, int n, const double* factors, double* target,
                          int rule);
+
+// As fillPairLinksOnPath, asking `stop` (nullptr: never) between columns,
+// about once every kWorkPerStopCheck pairs. Returns false when it stopped:
+// the target is then partly written. The weights written have the bits of
+// fillPairLinksOnPath.
+bool fillPairLinksUnlessStopped(SimdPath path, const double* values, int n, const double* factors, double* target,
+                                int rule, StopRequested stop);
 
 // On the vector paths a target of at least this many bytes is written with
 // streaming stores, around the caches; a smaller one with ordinary stores.

@@ -364,10 +364,12 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
 // columns have distinct slots), `mid` and `half` as one column each. No
 // result depends on the order in which outputs are computed, so the result
 // is that of the separate passes over whole blocks. M, N >= 4; the blocks
-// have the sizes of those passes.
-void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
-                      int M, int N)
+// have the sizes of those passes. Each step is charged its source columns'
+// elements before it runs; the sweep ends there when the check says stop.
+bool halveImageUnlessStopped(SimdPath path, const double* image, float* full, float* mid, float* half,
+                             double* result, int M, int N, StopRequested stop)
 {
+    StopCheck check{stop, 0, false};
     const int hM = M / 2;
     const int hN = N / 2;
     const std::ptrdiff_t rows = M;
@@ -381,6 +383,9 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
     int converted = 0;  // source columns already in `full`
     for (int k = 0; k < hN; ++k) {
         const int needed = k == hN - 1 ? N : 2 * k + 4;
+        if (stopNow(&check, static_cast<std::int64_t>(needed - converted) * M)) {
+            break;
+        }
         if (k >= 1 && k < hN - 1) {
             // Interior: the previous step converted up to 2k+2.
             convertAndXPassInteriorOnPath(path, image, full, columnMask, mid, N, M, k);
@@ -401,6 +406,13 @@ void halveImageOnPath(SimdPath path, const double* image, float* full, float* mi
     if (streamResult) {
         finishStreaming(path);
     }
+    return !check.stopped;
+}
+
+void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
+                      int M, int N)
+{
+    halveImageUnlessStopped(path, image, full, mid, half, result, M, N, nullptr);
 }
 
 void double2float(const double* src, float* dst, int count)
@@ -465,11 +477,22 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     }
     warnExtraInputs(nrhs, 1, kName, "B = pyrHalve(A)");
 
+    // Near 2^31 elements (16 GiB) a call takes seconds: Ctrl-C stops it
+    // within about a second, and the unfinished result is freed.
     if (!filtered) {
         plhs[0] = newResult(M, N);
-        const std::size_t bytes = static_cast<std::size_t>(elements * sizeof(double));
-        if (bytes > 0) {
-            std::memcpy(mxGetPr(plhs[0]), source, bytes);
+        double* copy = mxGetPr(plhs[0]);
+        StopCheck check{mapmexInterruptRequested, 0, false};
+        for (uint64_t first = 0; first < elements && !check.stopped; first += kWorkPerStopCheck) {
+            const uint64_t piece = elements - first < kWorkPerStopCheck ? elements - first : kWorkPerStopCheck;
+            if (!stopNow(&check, static_cast<std::int64_t>(piece))) {
+                std::memcpy(copy + first, source + first, static_cast<std::size_t>(piece) * sizeof(double));
+            }
+        }
+        if (check.stopped) {
+            mxDestroyArray(plhs[0]);
+            plhs[0] = nullptr;
+            refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d copy was complete; no result", M, N);
         }
         return;
     }
@@ -488,11 +511,17 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     plhs[0] = newResult(hM, hN);
 
     // Convert, x pass, y pass, widen: in one sweep.
-    halveImageOnPath(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N);
+    const bool complete = halveImageUnlessStopped(bestSimdPath(), source, full, mid, half, mxGetPr(plhs[0]), M, N,
+                                                  mapmexInterruptRequested);
 
     mxFree(full);
     mxFree(mid);
     mxFree(half);
+    if (!complete) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d result was complete; no result", hM, hN);
+    }
 }
 #else  // MAPMEX_VEC_TARGET
 

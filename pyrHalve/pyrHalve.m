@@ -52,6 +52,10 @@
 %   Halve it one page at a time:
 %      for p = 1:size(A, 3), B(:, :, p) = pyrHalve(A(:, :, p)); end
 %
+%   Ctrl-C stops a long call (near 2^31 elements, 16 GiB, it takes
+%   seconds) within about a second, in Octave and MATLAB, with the error
+%   mapmex:pyrHalve:interrupted: no output, A unchanged.
+%
 %   Example:
 %      A = zeros(12); A(5, 5) = 1;
 %      B = pyrHalve(A);          % 6-by-6

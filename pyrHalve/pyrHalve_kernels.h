@@ -5,6 +5,7 @@
 #define MAPMEX_PYR_HALVE_KERNELS_H
 
 #include "simd.h"
+#include "stop_check.h"
 
 #include <cstddef>
 
@@ -26,6 +27,11 @@ void lowPass6yDecYOnPath(SimdPath path, const float* src, float* dst, int width,
 // floats. M, N >= 4.
 void halveImageOnPath(SimdPath path, const double* image, float* full, float* mid, float* half, double* result,
                       int M, int N);
+// As halveImageOnPath, asking `stop` (nullptr: never) between output
+// columns, about once every kWorkPerStopCheck source elements. Returns false
+// when it stopped: the result is then partly written.
+bool halveImageUnlessStopped(SimdPath path, const double* image, float* full, float* mid, float* half,
+                             double* result, int M, int N, StopRequested stop);
 
 // On the vector paths a result of more than this many bytes is written with
 // streaming stores, around the caches; a smaller one with ordinary stores.

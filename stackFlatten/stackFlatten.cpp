@@ -26,10 +26,26 @@ int packedLength(const double* sizes, int K)
     return N;
 }
 
+// Copies one run of elements with memcpy, kWorkPerStopCheck at a time, each
+// piece charged to `check` before it is copied; false, at the piece it
+// was asked before, when the check said stop. memcpy moves bit patterns: NaN
+// payloads and signed zeros stay as they are.
+static inline bool copyPieces(const double* from, double* to, std::ptrdiff_t count, StopCheck* check)
+{
+    for (std::ptrdiff_t first = 0; first < count; first += kWorkPerStopCheck) {
+        const std::ptrdiff_t piece = count - first < kWorkPerStopCheck ? count - first : kWorkPerStopCheck;
+        if (stopNow(check, piece)) {
+            return false;
+        }
+        std::memcpy(to + first, from + first, static_cast<std::size_t>(piece) * sizeof(double));
+    }
+    return true;
+}
+
 // Copies the top-left trunc(rows_k) x trunc(cols_k) block of every slot, map
 // after map, column after column. The factors are truncated before they are
 // multiplied; slots advance by R*C whether or not the map is empty.
-static void packMapsPlain(const double* stack, const double* sizes, int K, double* result)
+static void packMapsPlain(const double* stack, const double* sizes, int K, double* result, StopCheck* check)
 {
     if (K < 1) {
         return;
@@ -39,13 +55,27 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
     const std::ptrdiff_t S = static_cast<std::ptrdiff_t>(R) * C;
     const double* slot = stack;
     double* out = result;
+    std::int64_t pending = 0;  // work charged but not yet asked about, as stopNowBatched keeps it
     for (int k = 0; k < K; ++k, slot += S) {
         const int r = truncToInt32(sizes[k]);
         const int c = truncToInt32(sizes[K + k]);
         if (r <= 0 || c <= 0) {
             continue;
         }
-        // memcpy moves bit patterns: NaN payloads and signed zeros stay as they are.
+        const std::int64_t mapElements = static_cast<std::int64_t>(r) * c;
+        if (mapElements > kWorkPerStopCheck) {
+            // A map larger than one question covers asks as it goes.
+            for (int j = 0; j < c; ++j) {
+                if (!copyPieces(slot + static_cast<std::ptrdiff_t>(j) * R, out, r, check)) {
+                    return;
+                }
+                out += r;
+            }
+            continue;
+        }
+        if (stopNowBatched(check, &pending, mapElements)) {
+            return;
+        }
         const std::size_t columnBytes = static_cast<std::size_t>(r) * sizeof(double);
         for (int j = 0; j < c; ++j) {
             std::memcpy(out, slot + static_cast<std::ptrdiff_t>(j) * R, columnBytes);
@@ -66,16 +96,17 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
 // Loads and stores move bit patterns as memcpy does; the lanes past a partial
 // vector are neither read nor written.
 
-// Copies one run of elements (count > 0) with memcpy.
-static inline void copyRun(const double* from, double* to, std::ptrdiff_t count)
-{
-    std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(double));
-}
+// Short columns per question: a block of them holds at most
+// kWorkPerStopCheck elements.
+static constexpr int kShortColumnsPerCheck = static_cast<int>(kWorkPerStopCheck / kShortColumn);
 
 // The walk over the maps shared by every fast path; copyShortColumns is the
-// path's copy of the columns of a map shorter than its slot.
+// path's copy of the columns of a map shorter than its slot. The runs are
+// charged to `check` as copyPieces copies them, the short columns a block of
+// about kWorkPerStopCheck elements at a time; the walk ends where the check
+// says stop.
 static inline void packMapsFast(const double* stack, const double* sizes, int K, double* result,
-                                void (*copyShortColumns)(const double*, int, int, int, double*))
+                                void (*copyShortColumns)(const double*, int, int, int, double*), StopCheck* check)
 {
     const int R = truncToInt32(sizes[0]);
     const int C = truncToInt32(sizes[K]);
@@ -84,6 +115,7 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
     double* out = result;
     const double* runFrom = stack;  // maps as tall as their slots, not yet copied; the run ends at out
     std::ptrdiff_t runLength = 0;
+    std::int64_t pending = 0;  // work since the last question, as stopNowBatched keeps it
     for (int k = 0; k < K; ++k, slot += S) {
         const int r = truncToInt32(sizes[k]);
         const int c = truncToInt32(sizes[K + k]);
@@ -92,8 +124,8 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
         }
         if (r == R) {
             if (slot != runFrom + runLength) {
-                if (runLength > 0) {
-                    copyRun(runFrom, out - runLength, runLength);
+                if (runLength > 0 && !copyPieces(runFrom, out - runLength, runLength, check)) {
+                    return;
                 }
                 runFrom = slot;
                 runLength = 0;
@@ -104,20 +136,43 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
             continue;
         }
         if (runLength > 0) {
-            copyRun(runFrom, out - runLength, runLength);
+            if (!copyPieces(runFrom, out - runLength, runLength, check)) {
+                return;
+            }
             runLength = 0;
         }
         if (r <= kShortColumn) {
-            copyShortColumns(slot, R, r, c, out);
+            // A block of the map's columns copies just what the whole map
+            // would there; its last columns store under masks instead of
+            // past its end. Most maps are one block.
+            if (c <= kShortColumnsPerCheck) {
+                copyShortColumns(slot, R, r, c, out);
+                if (stopNowBatched(check, &pending, static_cast<std::int64_t>(r) * c)) {
+                    return;
+                }
+            } else {
+                for (int j = 0; j < c;) {
+                    const int columns = c - j < kShortColumnsPerCheck ? c - j : kShortColumnsPerCheck;
+                    if (stopNow(check, static_cast<std::int64_t>(columns) * r)) {
+                        return;
+                    }
+                    copyShortColumns(slot + static_cast<std::ptrdiff_t>(j) * R, R, r, columns,
+                                     out + static_cast<std::ptrdiff_t>(j) * r);
+                    j += columns;
+                }
+            }
         } else {
             for (int j = 0; j < c; ++j) {
-                copyRun(slot + static_cast<std::ptrdiff_t>(j) * R, out + static_cast<std::ptrdiff_t>(j) * r, r);
+                if (!copyPieces(slot + static_cast<std::ptrdiff_t>(j) * R, out + static_cast<std::ptrdiff_t>(j) * r, r,
+                                check)) {
+                    return;
+                }
             }
         }
         out += static_cast<std::ptrdiff_t>(r) * c;
     }
     if (runLength > 0) {
-        copyRun(runFrom, out - runLength, runLength);
+        copyPieces(runFrom, out - runLength, runLength, check);
     }
 }
 #endif
@@ -136,14 +191,22 @@ namespace mapmex {
 
 // ---- Kernels, on a chosen path or the best this CPU runs -----------------------
 
-void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result)
+bool packMapsUnlessStopped(SimdPath path, const double* stack, const double* sizes, int K, double* result,
+                           StopRequested stop)
 {
     if (K < 1) {
-        return;
+        return true;
     }
-    using Pack = void (*)(const double*, const double*, int, double*);
+    using Pack = void (*)(const double*, const double*, int, double*, StopCheck*);
     static constexpr Pack kPack[kSimdPathCount] = MAPMEX_VEC_TABLE(packMapsPlain, packMapsVector);
-    functionForPath(kPack, path)(stack, sizes, K, result);
+    StopCheck check{stop, 0, false};
+    functionForPath(kPack, path)(stack, sizes, K, result, &check);
+    return !check.stopped;
+}
+
+void packMapsOnPath(SimdPath path, const double* stack, const double* sizes, int K, double* result)
+{
+    packMapsUnlessStopped(path, stack, sizes, K, result, nullptr);
 }
 
 void packMaps(const double* stack, const double* sizes, int K, double* result)
@@ -310,7 +373,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     warnPagesNotSlots(stack, sizes, K);
     const int N = packedLength(sizes, K);
     plhs[0] = newResult(N, 1);
-    packMaps(mxGetPr(stack), sizes, K, mxGetPr(plhs[0]));
+    // Near 2^31 elements (16 GiB) the copy takes seconds: Ctrl-C stops the
+    // call within about a second, and the unfinished result is freed.
+    if (!packMapsUnlessStopped(bestSimdPath(), mxGetPr(stack), sizes, K, mxGetPr(plhs[0]), mapmexInterruptRequested)) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %d values were complete; no result", N);
+    }
 }
 
 #else  // MAPMEX_VEC_TARGET
@@ -325,7 +394,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 // land on the next columns' places, which are written afterwards, and an
 // unmasked store costs less than a masked one. Only the map's last few
 // columns store the partial vector under its mask.
-static void copyShortColumns(const double* slot, int R, int r, int c, double* out)
+static inline __attribute__((always_inline)) void copyShortColumns(const double* slot, int R, int r, int c,
+                                                                  double* out)
 {
     const int tail = r % Lanes;
     const int whole = r - tail;
@@ -348,9 +418,9 @@ static void copyShortColumns(const double* slot, int R, int r, int c, double* ou
     }
 }
 
-static void packMapsVector(const double* stack, const double* sizes, int K, double* result)
+static void packMapsVector(const double* stack, const double* sizes, int K, double* result, StopCheck* check)
 {
-    packMapsFast(stack, sizes, K, result, copyShortColumns);
+    packMapsFast(stack, sizes, K, result, copyShortColumns, check);
 }
 
 #include "vec_pass_end.h"

@@ -26,6 +26,10 @@
 %   Sizes must be finite and not negative, every map must fit its slot and
 %   the stack must hold K*R*C elements; other calls are refused.
 %
+%   Ctrl-C stops a long call (near 2^31 values, 16 GiB, it takes seconds)
+%   within about a second, in Octave and MATLAB, with the error
+%   mapmex:stackFlatten:interrupted: no output, the inputs unchanged.
+%
 %   Example:
 %      stack = reshape(1:12, 3, 2, 2);   % two 3-by-2 slots
 %      v = stackFlatten(stack, [3 2; 2 2])'

@@ -25,6 +25,14 @@
 %      A = magic(2);       % [4 3; 1 2], a matrix of its own
 %      B = A;              % B shares A's data
 %      sumToOne(A);        % A and B both changed
+%   Ctrl-C stops B = sumToOne(A) within about a second, in Octave and
+%   MATLAB, with the error mapmex:sumToOne:interrupted: no output, A
+%   unchanged (a call of 2^31 elements, 16 GiB, runs for seconds; Octave 7
+%   to 10 first make a large result themselves, and a Ctrl-C then is
+%   answered once it is made). The statement form cannot stop half way
+%   without leaving A half scaled, so Ctrl-C waits for its end: use the
+%   value form for a call you may want to stop.
+%
 %   In Octave a range (1:3) or a diagonal matrix (eye(3)) holds no data of
 %   its own: only a temporary copy changes. A refused call leaves A
 %   unchanged. A must be a real, full double array; an N-D array is scaled

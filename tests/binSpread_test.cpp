@@ -991,3 +991,183 @@ TEST(BinSpreadGateway, InputsPastTheThirdWarnOnce)
         EXPECT_TRUE(sameBits(std::vector<double>{2.0, 2.0}, dataOf(call.output(0))));
     }
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// Tables of several questions' worth of work (a unit per value, per bin
+// added and per total cleared), on each road through the kernel: many
+// values of one bin (uniform runs), values of many bins (bins past the
+// vector-truncated ones), values of millions of bins (asked within a value,
+// alone or in a run), and millions of totals to clear.
+struct LongSpread {
+    const char* what;
+    int K;      // values
+    int count;  // bins of every value
+    int B;      // totals
+};
+
+const LongSpread kLongSpreads[] = {
+    {"one bin each", 5000000, 1, 1000},
+    {"many bins each", 1000, 9000, 1000},
+    {"one value of many bins", 1, 9000000, 1000},
+    {"runs of values of many bins", 16, 600000, 1000},
+    {"many totals", 8, 1, 9000000},
+};
+
+std::int64_t workOf(const LongSpread& s)
+{
+    return static_cast<std::int64_t>(s.B) + static_cast<std::int64_t>(s.K) * (1 + s.count);
+}
+
+// Column-major: an unread column, the counts, then `count` columns of bins.
+std::vector<double> longTable(const LongSpread& s, uint32_t seed)
+{
+    const std::size_t K = static_cast<std::size_t>(s.K);
+    std::vector<double> table = randomValues(K * (2 + static_cast<std::size_t>(s.count)), seed, 0.0, s.B - 0.5);
+    for (std::size_t k = 0; k < K; ++k) {
+        table[K + k] = s.count;
+    }
+    return table;
+}
+
+}  // namespace
+
+TEST(SpreadToBinsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    for (const LongSpread& s : kLongSpreads) {
+        const std::vector<double> values = randomValues(s.K, 131, -4.0, 4.0);
+        const std::vector<double> table = longTable(s, 132);
+        std::vector<double> plain(s.B, 99.0);
+        spreadToBinsOnPath(kPlainPath, values.data(), s.K, table.data(), s.B, plain.data());
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(0);
+            std::vector<double> totals(s.B, 99.0);
+            StopCheck check{stopAnswer, 0, false};
+            EXPECT_TRUE(spreadToBinsUnlessStopped(path, values.data(), s.K, table.data(), s.B, totals.data(), &check));
+            EXPECT_TRUE(sameBits(plain, totals)) << simdPathName(path) << " " << s.what;
+            EXPECT_GE(stopAnswers().asked, workOf(s) / kWorkPerStopCheck - 2) << simdPathName(path) << " " << s.what;
+            EXPECT_LE(stopAnswers().asked, workOf(s) / kWorkPerStopCheck + 2) << simdPathName(path) << " " << s.what;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(SpreadToBinsStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    for (const LongSpread& s : kLongSpreads) {
+        const std::vector<double> values = randomValues(s.K, 133, 1.0, 4.0);
+        const std::vector<double> table = longTable(s, 134);
+        std::vector<double> plain(s.B, 99.0);
+        spreadToBinsOnPath(kPlainPath, values.data(), s.K, table.data(), s.B, plain.data());
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(1);
+            std::vector<double> totals(s.B, 99.0);
+            StopCheck check{stopAnswer, 0, false};
+            EXPECT_FALSE(spreadToBinsUnlessStopped(path, values.data(), s.K, table.data(), s.B, totals.data(), &check))
+                << simdPathName(path) << " " << s.what;
+            EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path) << " " << s.what;
+            // Stopped early: some of the work was never done.
+            EXPECT_FALSE(sameBits(plain, totals)) << simdPathName(path) << " " << s.what;
+            // A check that has said stop stops the next call at once.
+            EXPECT_FALSE(spreadToBinsUnlessStopped(path, values.data(), s.K, table.data(), s.B, totals.data(), &check));
+            EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path) << " " << s.what;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(BinSpreadGateway, CtrlCStopsTheCheckOrTheSpreadWithNoOutputAndTheInputsUnchanged)
+{
+    // The check and the spread each ask about twice for this table: the
+    // first question falls in the check, the third in the spread.
+    const LongSpread& s = kLongSpreads[1];
+    const std::vector<double> values = randomValues(s.K, 135, -4.0, 4.0);
+    const std::vector<double> table = longTable(s, 136);
+    Arrays arrays;
+    const mxArray* valuesArray = arrays.dbl(s.K, 1, values);
+    const mxArray* tableArray = arrays.dbl(s.K, 2 + s.count, table);
+    const mxArray* bins = arrays.scalar(s.B);
+    std::vector<double> plain(s.B);
+    spreadToBinsOnPath(kPlainPath, values.data(), s.K, table.data(), s.B, plain.data());
+    const struct {
+        int stopAt;
+        const char* message;
+    } stops[] = {{1, "stopped by Ctrl-C while the table was checked; no result"},
+                 {3, "stopped by Ctrl-C before the 1000 totals were complete; no result"}};
+    for (SimdPath path : runnablePaths()) {
+        const mxArray* pathArray = arrays.scalar(path);
+        for (const auto& stop : stops) {
+            resetStopAnswers(stop.stopAt);
+            standaloneSetInterruptHook(stopAnswer);
+            standaloneResetLedger();
+            EXPECT_TRUE(refusedWith(callOnPath, 1, {valuesArray, tableArray, bins, pathArray},
+                                    "mapmex:binSpread:interrupted"))
+                << simdPathName(path) << " stop at " << stop.stopAt;
+            standaloneSetInterruptHook(nullptr);
+            EXPECT_EQ(stop.stopAt, stopAnswers().asked) << simdPathName(path);
+            EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+            EXPECT_TRUE(sameBits(values, dataOf(valuesArray))) << simdPathName(path);
+            EXPECT_TRUE(sameBits(table, dataOf(tableArray))) << simdPathName(path);
+            resetStopAnswers(stop.stopAt);
+            standaloneSetInterruptHook(stopAnswer);
+            GatewayResult result = standaloneCall(callOnPath, 1, {valuesArray, tableArray, bins, pathArray});
+            standaloneSetInterruptHook(nullptr);
+            ASSERT_TRUE(result.refused) << simdPathName(path);
+            EXPECT_EQ(nullptr, result.outputs[0]);
+            EXPECT_EQ(stop.message, result.message) << simdPathName(path);
+        }
+        // Not stopped: the plain bits.
+        resetStopAnswers(0);
+        standaloneSetInterruptHook(stopAnswer);
+        {
+            Call call(callOnPath, 1, {valuesArray, tableArray, bins, pathArray});
+            ASSERT_FALSE(call.result.refused) << call.result.message;
+            EXPECT_TRUE(sameBits(plain, dataOf(call.output(0)))) << simdPathName(path);
+            EXPECT_GE(stopAnswers().asked, 3) << simdPathName(path);
+        }
+        standaloneSetInterruptHook(nullptr);
+    }
+    resetStopAnswers(0);
+}
+
+TEST(SpreadToBinsStops, AValueOfMillionsOfBinsInARunAsksWithinTheValue)
+{
+    // Value 0 of a run of kSpreadBlockValues has more bins past the vector
+    // ones than one question covers; the others have one bin each.
+    const int K = kSpreadBlockValues, B = 1000;
+    const int many = static_cast<int>(kWorkPerStopCheck) + kSpreadVectorBins + 100;
+    std::vector<double> table(static_cast<std::size_t>(K) * (2 + many), 0.0);
+    std::vector<double> bins = randomValues(static_cast<std::size_t>(many), 137, 0.0, B - 0.5);
+    for (int k = 0; k < K; ++k) {
+        table[K + k] = k == 0 ? many : 1;
+    }
+    for (int j = 0; j < many; ++j) {
+        table[static_cast<std::size_t>(2 + j) * K] = bins[j];
+    }
+    for (int k = 1; k < K; ++k) {
+        table[2 * K + k] = k;
+    }
+    const std::vector<double> values = randomValues(K, 138, 1.0, 4.0);
+    std::vector<double> plain(B);
+    spreadToBinsOnPath(kPlainPath, values.data(), K, table.data(), B, plain.data());
+    for (SimdPath path : runnablePaths()) {
+        resetStopAnswers(0);
+        std::vector<double> totals(B, 99.0);
+        StopCheck never{stopAnswer, 0, false};
+        EXPECT_TRUE(spreadToBinsUnlessStopped(path, values.data(), K, table.data(), B, totals.data(), &never));
+        EXPECT_TRUE(sameBits(plain, totals)) << simdPathName(path);
+        EXPECT_GE(stopAnswers().asked, 1) << simdPathName(path);
+        // Stopped at the first question: value 0's last bins and the values
+        // after it were never added.
+        resetStopAnswers(1);
+        std::fill(totals.begin(), totals.end(), 99.0);
+        StopCheck check{stopAnswer, 0, false};
+        EXPECT_FALSE(spreadToBinsUnlessStopped(path, values.data(), K, table.data(), B, totals.data(), &check))
+            << simdPathName(path);
+        EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path);
+        EXPECT_FALSE(sameBits(plain, totals)) << simdPathName(path);
+    }
+    resetStopAnswers(0);
+}

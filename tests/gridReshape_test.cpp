@@ -316,3 +316,82 @@ TEST(GridReshapeGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// A copy of several questions' worth of elements, not a whole number of them.
+constexpr int kLongRows = 3001;
+constexpr int kLongColumns = 4001;
+
+}  // namespace
+
+TEST(CopyToGridStops, AStopThatNeverSaysStopCopiesEveryBitAndIsAsked)
+{
+    const std::size_t count = static_cast<std::size_t>(kLongRows) * kLongColumns;
+    const std::vector<double> source = randomValues(count, 91);
+    resetStopAnswers(0);
+    std::vector<double> destination(count, -5555.0);
+    EXPECT_TRUE(copyToGridUnlessStopped(kPlainPath, source.data(), kLongRows, kLongColumns, destination.data(),
+                                        stopAnswer));
+    EXPECT_TRUE(sameBits(source, destination));
+    // Asked once per whole kWorkPerStopCheck elements.
+    EXPECT_EQ(static_cast<int>(count / kWorkPerStopCheck), stopAnswers().asked);
+    resetStopAnswers(0);
+}
+
+TEST(CopyToGridStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    const std::size_t count = static_cast<std::size_t>(kLongRows) * kLongColumns;
+    const std::vector<double> source = randomValues(count, 92);
+    for (int stopAt : {1, 2}) {
+        resetStopAnswers(stopAt);
+        std::vector<double> destination(count, -5555.0);
+        EXPECT_FALSE(copyToGridUnlessStopped(kPlainPath, source.data(), kLongRows, kLongColumns, destination.data(),
+                                             stopAnswer));
+        EXPECT_EQ(stopAt, stopAnswers().asked);
+        // The pieces before the question are copied, nothing after.
+        const std::size_t copied = static_cast<std::size_t>(stopAt - 1) * kWorkPerStopCheck;
+        EXPECT_TRUE(sameBits(source.data(), destination.data(), copied)) << "stop at " << stopAt;
+        EXPECT_EQ(bitsOf(-5555.0), bitsOf(destination[copied])) << "stop at " << stopAt;
+        EXPECT_EQ(bitsOf(-5555.0), bitsOf(destination.back())) << "stop at " << stopAt;
+    }
+    resetStopAnswers(0);
+}
+
+TEST(GridReshapeGateway, CtrlCStopsTheCallWithNoOutputAndTheSourceUnchanged)
+{
+    const std::size_t count = static_cast<std::size_t>(kLongRows) * kLongColumns;
+    const std::vector<double> source = randomValues(count, 93);
+    Arrays arrays;
+    const mxArray* sourceArray = arrays.dbl(count, 1, source);
+    const mxArray* size = arrays.dbl(1, 2, {double(kLongRows), double(kLongColumns)});
+    for (int stopAt : {1, 2}) {
+        resetStopAnswers(stopAt);
+        standaloneSetInterruptHook(stopAnswer);
+        standaloneResetLedger();
+        EXPECT_TRUE(refusedWith(mexFunction, 1, {sourceArray, size}, "mapmex:gridReshape:interrupted"))
+            << "stop at " << stopAt;
+        standaloneSetInterruptHook(nullptr);
+        EXPECT_EQ(stopAt, stopAnswers().asked);
+        EXPECT_EQ(0u, standaloneLiveBlocks());
+        EXPECT_TRUE(sameBits(source, dataOf(sourceArray)));
+    }
+    resetStopAnswers(1);
+    standaloneSetInterruptHook(stopAnswer);
+    GatewayResult stopped = standaloneCall(mexFunction, 1, {sourceArray, size});
+    ASSERT_TRUE(stopped.refused);
+    EXPECT_EQ(nullptr, stopped.outputs[0]);
+    EXPECT_EQ("stopped by Ctrl-C before the 3001x4001 result was complete; no result", stopped.message);
+    // Not stopped: every bit of the source, asked as the kernel is.
+    resetStopAnswers(0);
+    {
+        Call call(mexFunction, 1, {sourceArray, size});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_TRUE(sameBits(source, dataOf(call.output(0))));
+        EXPECT_EQ(static_cast<int>(count / kWorkPerStopCheck), stopAnswers().asked);
+    }
+    standaloneSetInterruptHook(nullptr);
+    resetStopAnswers(0);
+}

@@ -926,3 +926,151 @@ TEST(PairLinksGateway, TheValueFormTakesAnEmptyTargetAsAFreshOne)
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// Enough nodes that a fill charges several questions' worth of pairs; a
+// target this large is also streamed on the vector paths.
+constexpr int kStopNodes = 3000;
+
+}  // namespace
+
+TEST(FillPairLinksStops, AStopThatNeverSaysStopLeavesThePlainBitsAndIsAsked)
+{
+    const int n = kStopNodes;
+    const std::int64_t pairs = static_cast<std::int64_t>(n) * n;
+    ASSERT_GT(pairs, 2 * kWorkPerStopCheck);
+    const std::vector<double> v = randomValues(n, 61, 0.5, 4.0);
+    const std::vector<double> f = randomValues(static_cast<std::size_t>(pairs), 62, -3.0, 3.0);
+    for (int rule = 1; rule <= 4; ++rule) {
+        std::vector<double> plain(f.size(), -7.25);
+        fillPairLinksOnPath(kPlainPath, v.data(), n, f.data(), plain.data(), rule);
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(0);
+            std::vector<double> w(f.size(), -7.25);
+            EXPECT_TRUE(fillPairLinksUnlessStopped(path, v.data(), n, f.data(), w.data(), rule, stopAnswer));
+            EXPECT_TRUE(sameBits(plain, w)) << simdPathName(path) << " rule " << rule;
+            // Asked about once per kWorkPerStopCheck pairs, not per column.
+            EXPECT_GE(stopAnswers().asked, pairs / kWorkPerStopCheck - 1) << simdPathName(path) << " rule " << rule;
+            EXPECT_LE(stopAnswers().asked, pairs / kWorkPerStopCheck + 1) << simdPathName(path) << " rule " << rule;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(FillPairLinksStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    const int n = kStopNodes;
+    const std::vector<double> v = randomValues(n, 63, 0.5, 4.0);
+    const std::vector<double> f = randomValues(static_cast<std::size_t>(n) * n, 64, -3.0, 3.0);
+    for (int rule = 1; rule <= 4; ++rule) {
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(1);
+            std::vector<double> w(f.size(), -7.25);
+            EXPECT_FALSE(fillPairLinksUnlessStopped(path, v.data(), n, f.data(), w.data(), rule, stopAnswer))
+                << simdPathName(path) << " rule " << rule;
+            EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path) << " rule " << rule;
+            // Stopped early: the last column was never written.
+            EXPECT_EQ(bitsOf(-7.25), bitsOf(w.back())) << simdPathName(path) << " rule " << rule;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(FillPairLinksStops, SmallFillsAreNeverAsked)
+{
+    const std::vector<double> v = randomValues(100, 65, 0.5, 4.0);
+    const std::vector<double> f = randomValues(100 * 100, 66, -3.0, 3.0);
+    for (SimdPath path : runnablePaths()) {
+        resetStopAnswers(1);
+        std::vector<double> w(f.size());
+        EXPECT_TRUE(fillPairLinksUnlessStopped(path, v.data(), 100, f.data(), w.data(), 3, stopAnswer));
+        EXPECT_EQ(0, stopAnswers().asked) << simdPathName(path);
+        EXPECT_TRUE(sameBits(referenceLinks(v, f, 3), w)) << simdPathName(path);
+    }
+    resetStopAnswers(0);
+}
+
+TEST(PairLinksGateway, CtrlCStopsTheValueFormWithNoOutputAndNoInputChanged)
+{
+    const int n = kStopNodes;
+    const std::vector<double> v = randomValues(n, 67, 0.5, 4.0);
+    const std::vector<double> f = randomValues(static_cast<std::size_t>(n) * n, 68, -3.0, 3.0);
+    const std::vector<double> w0 = randomValues(static_cast<std::size_t>(n) * n, 69, -1.0, 1.0);
+    Arrays arrays;
+    const mxArray* values = arrays.dbl(n, 1, v);
+    const mxArray* factors = arrays.dbl(n, n, f);
+    const mxArray* oldTarget = arrays.dbl(n, n, w0);
+    const mxArray* noTarget = arrays.dbl(0, 0);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        // A copy of the target (rule 1, on the vector path) and a fresh one
+        // (rule 3, always plain).
+        for (const auto& [rule, fresh] : {std::pair<int, bool>{1, false}, std::pair<int, bool>{3, true}}) {
+            for (int stopAt : {1, 2}) {
+                const mxArray* target = fresh ? noTarget : oldTarget;
+                resetStopAnswers(stopAt);
+                standaloneSetInterruptHook(stopAnswer);
+                standaloneResetLedger();
+                EXPECT_TRUE(refusedWith(mexFunction, 1, {values, factors, target, arrays.scalar(rule)},
+                                        "mapmex:pairLinks:interrupted"))
+                    << simdPathName(path) << " rule " << rule << " fresh " << fresh << " stop at " << stopAt;
+                standaloneSetInterruptHook(nullptr);
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
+                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+                EXPECT_TRUE(sameBits(v, dataOf(values)));
+                EXPECT_TRUE(sameBits(f, dataOf(factors)));
+                if (!fresh) {
+                    EXPECT_TRUE(sameBits(w0, dataOf(target))) << simdPathName(path) << " rule " << rule;
+                }
+            }
+        }
+        // The message says what happened.
+        resetStopAnswers(1);
+        standaloneSetInterruptHook(stopAnswer);
+        GatewayResult result = standaloneCall(mexFunction, 1, {values, factors, noTarget, arrays.scalar(3)});
+        standaloneSetInterruptHook(nullptr);
+        ASSERT_TRUE(result.refused);
+        EXPECT_EQ(nullptr, result.outputs[0]);
+        EXPECT_EQ("stopped by Ctrl-C before the 3000x3000 weights were complete; no result, and no input changed",
+                  result.message);
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetStopAnswers(0);
+}
+
+TEST(PairLinksGateway, TheValueFormNotStoppedAndTheStatementFormGiveTheKernelBits)
+{
+    // A host that never says stop leaves the value form's bits; the
+    // statement form writes in place and so is never stopped, even when
+    // every question would say stop: it is not asked, and completes.
+    const int n = kStopNodes;
+    const std::vector<double> v = randomValues(n, 70, 0.5, 4.0);
+    const std::vector<double> f = randomValues(static_cast<std::size_t>(n) * n, 71, -3.0, 3.0);
+    const std::vector<double> w0 = randomValues(static_cast<std::size_t>(n) * n, 72, -1.0, 1.0);
+    for (int rule : {2, 3}) {
+        std::vector<double> expected = w0;
+        fillPairLinksOnPath(kPlainPath, v.data(), n, f.data(), expected.data(), rule);
+        Arrays arrays;
+        const mxArray* values = arrays.dbl(n, 1, v);
+        const mxArray* factors = arrays.dbl(n, n, f);
+        resetStopAnswers(0);
+        standaloneSetInterruptHook(stopAnswer);
+        {
+            Call value(mexFunction, 1, {values, factors, arrays.dbl(n, n, w0), arrays.scalar(rule)});
+            ASSERT_FALSE(value.result.refused) << value.result.message;
+            EXPECT_TRUE(sameBits(expected, dataOf(value.output(0)))) << "rule " << rule;
+            EXPECT_GE(stopAnswers().asked, 1) << "rule " << rule;
+        }
+        resetStopAnswers(1);
+        mxArray* inPlace = arrays.mutableDbl(n, n, w0);
+        GatewayResult statement = standaloneCall(mexFunction, 0, {values, factors, inPlace, arrays.scalar(rule)});
+        standaloneSetInterruptHook(nullptr);
+        ASSERT_FALSE(statement.refused) << statement.message;
+        EXPECT_EQ(0, stopAnswers().asked) << "rule " << rule;
+        EXPECT_TRUE(sameBits(expected, dataOf(inPlace))) << "rule " << rule;
+    }
+    resetStopAnswers(0);
+}

@@ -836,3 +836,116 @@ TEST(PyrHalveGateway, InputsPastTheFirstWarnOnceAndKeepTheBits)
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// An image of several questions' worth of source elements.
+constexpr int kLongRows = 3000;
+constexpr int kLongColumns = 3001;
+
+// The sweep into blocks of the gateway's sizes; `stop` as for the kernel.
+struct Sweep {
+    std::vector<float> full, mid, half;
+    std::vector<double> result;
+    Sweep(int M, int N)
+        : full(static_cast<std::size_t>(M) * N), mid(static_cast<std::size_t>(M) * (N / 2)),
+          half(static_cast<std::size_t>(M / 2) * (N / 2)), result(static_cast<std::size_t>(M / 2) * (N / 2), -7777.0)
+    {
+    }
+};
+
+}  // namespace
+
+TEST(HalveImageStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    const int M = kLongRows, N = kLongColumns;
+    const std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, 121, -1e5, 1e5);
+    Sweep plain(M, N);
+    halveImageOnPath(kPlainPath, image.data(), plain.full.data(), plain.mid.data(), plain.half.data(),
+                     plain.result.data(), M, N);
+    const std::int64_t work = static_cast<std::int64_t>(M) * N;
+    for (SimdPath path : runnablePaths()) {
+        resetStopAnswers(0);
+        Sweep sweep(M, N);
+        EXPECT_TRUE(halveImageUnlessStopped(path, image.data(), sweep.full.data(), sweep.mid.data(),
+                                            sweep.half.data(), sweep.result.data(), M, N, stopAnswer));
+        EXPECT_TRUE(sameBitsAnyNaN(plain.result, sweep.result)) << simdPathName(path);
+        EXPECT_GE(stopAnswers().asked, work / kWorkPerStopCheck - 1) << simdPathName(path);
+        EXPECT_LE(stopAnswers().asked, work / kWorkPerStopCheck + 1) << simdPathName(path);
+    }
+    resetStopAnswers(0);
+}
+
+TEST(HalveImageStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    const int M = kLongRows, N = kLongColumns;
+    const std::vector<double> image = randomValues(static_cast<std::size_t>(M) * N, 122, -1e5, 1e5);
+    for (SimdPath path : runnablePaths()) {
+        for (int stopAt : {1, 2}) {
+            resetStopAnswers(stopAt);
+            Sweep sweep(M, N);
+            EXPECT_FALSE(halveImageUnlessStopped(path, image.data(), sweep.full.data(), sweep.mid.data(),
+                                                 sweep.half.data(), sweep.result.data(), M, N, stopAnswer))
+                << simdPathName(path) << " stop at " << stopAt;
+            EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
+            // Stopped early: the last column was never written.
+            EXPECT_EQ(bitsOf(-7777.0), bitsOf(sweep.result.back())) << simdPathName(path) << " stop at " << stopAt;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(PyrHalveGateway, CtrlCStopsTheCallWithNoOutputAndTheImageUnchanged)
+{
+    // A filtered image and one under 11 rows, which is copied.
+    const std::pair<int, int> shapes[] = {{kLongRows, kLongColumns}, {10, 900001}};
+    for (const auto& shape : shapes) {
+        const int M = shape.first, N = shape.second;
+        const std::vector<double> values = randomValues(static_cast<std::size_t>(M) * N, 123, -1e5, 1e5);
+        Arrays arrays;
+        const mxArray* image = arrays.dbl(M, N, values);
+        for (SimdPath path : runnablePaths()) {
+            setEnvironment("MAPMEX_SIMD", simdPathName(path));
+            for (int stopAt : {1, 2}) {
+                resetStopAnswers(stopAt);
+                standaloneSetInterruptHook(stopAnswer);
+                standaloneResetLedger();
+                EXPECT_TRUE(refusedWith(mexFunction, 1, {image}, "mapmex:pyrHalve:interrupted"))
+                    << simdPathName(path) << " " << M << "x" << N << " stop at " << stopAt;
+                standaloneSetInterruptHook(nullptr);
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
+                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+                EXPECT_TRUE(sameBits(values, dataOf(image))) << simdPathName(path);
+            }
+            // Not stopped: the bits of the kernel, or of the image itself.
+            resetStopAnswers(0);
+            standaloneSetInterruptHook(stopAnswer);
+            {
+                Call call(mexFunction, 1, {image});
+                ASSERT_FALSE(call.result.refused) << call.result.message;
+                if (M >= 11) {
+                    Sweep plain(M, N);
+                    halveImageOnPath(kPlainPath, values.data(), plain.full.data(), plain.mid.data(),
+                                     plain.half.data(), plain.result.data(), M, N);
+                    EXPECT_TRUE(sameBitsAnyNaN(plain.result, dataOf(call.output(0)))) << simdPathName(path);
+                } else {
+                    EXPECT_TRUE(sameBits(values, dataOf(call.output(0)))) << simdPathName(path);
+                }
+                EXPECT_GE(stopAnswers().asked, 1) << simdPathName(path);
+            }
+            standaloneSetInterruptHook(nullptr);
+        }
+    }
+    Arrays arrays;
+    resetStopAnswers(1);
+    standaloneSetInterruptHook(stopAnswer);
+    GatewayResult stopped = standaloneCall(mexFunction, 1, {arrays.dbl(kLongRows, kLongColumns)});
+    standaloneSetInterruptHook(nullptr);
+    ASSERT_TRUE(stopped.refused);
+    EXPECT_EQ(nullptr, stopped.outputs[0]);
+    EXPECT_EQ("stopped by Ctrl-C before the 1500x1500 result was complete; no result", stopped.message);
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetStopAnswers(0);
+}

@@ -608,3 +608,119 @@ TEST(StackFlattenGateway, InputsPastTheSecondWarnOnce)
         }
     }
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// Stacks of several questions' worth of elements, on each road through the
+// fast paths: maps that fill their slots (one long run), a map of short
+// columns (at most kShortColumn rows), a map of longer columns.
+struct LongStack {
+    const char* what;
+    std::vector<std::pair<double, double>> maps;
+};
+
+const LongStack kLongStacks[] = {
+    {"whole slots", {{3000, 1000}, {3000, 1000}, {3000, 1000}, {3000, 1000}}},
+    {"short columns", {{kShortColumn + 1, 200000}, {kShortColumn, 200000}}},
+    {"long columns", {{100, 50000}, {99, 50000}}},
+};
+
+std::vector<double> stackFor(const LongStack& c, uint32_t seed)
+{
+    const std::size_t slot = static_cast<std::size_t>(c.maps[0].first * c.maps[0].second);
+    return randomValues(slot * c.maps.size(), seed);
+}
+
+}  // namespace
+
+TEST(PackMapsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    for (const LongStack& c : kLongStacks) {
+        const int K = static_cast<int>(c.maps.size());
+        const std::vector<double> stack = stackFor(c, 101);
+        const std::vector<double> table = tableOf(c.maps);
+        const std::vector<double> expected = referenceFlatten(stack, table, K);
+        const std::int64_t N = static_cast<std::int64_t>(expected.size());
+        ASSERT_GT(N, 2 * kWorkPerStopCheck) << c.what;
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(0);
+            std::vector<double> out(expected.size() + 1, -7777.0);
+            EXPECT_TRUE(packMapsUnlessStopped(path, stack.data(), table.data(), K, out.data(), stopAnswer));
+            EXPECT_EQ(bitsOf(-7777.0), bitsOf(out.back())) << simdPathName(path) << " " << c.what;
+            out.pop_back();
+            EXPECT_TRUE(sameBits(expected, out)) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(stopAnswers().asked, N / kWorkPerStopCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(stopAnswers().asked, N / kWorkPerStopCheck + 1) << simdPathName(path) << " " << c.what;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(PackMapsStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    for (const LongStack& c : kLongStacks) {
+        const int K = static_cast<int>(c.maps.size());
+        const std::vector<double> stack = stackFor(c, 102);
+        const std::vector<double> table = tableOf(c.maps);
+        const int N = packedLength(table.data(), K);
+        for (SimdPath path : runnablePaths()) {
+            for (int stopAt : {1, 2}) {
+                resetStopAnswers(stopAt);
+                std::vector<double> out(static_cast<std::size_t>(N), -7777.0);
+                EXPECT_FALSE(packMapsUnlessStopped(path, stack.data(), table.data(), K, out.data(), stopAnswer))
+                    << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path) << " " << c.what;
+                // Stopped early: the last value was never written.
+                EXPECT_EQ(bitsOf(-7777.0), bitsOf(out.back())) << simdPathName(path) << " " << c.what;
+            }
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(StackFlattenGateway, CtrlCStopsTheCallWithNoOutputAndTheInputsUnchanged)
+{
+    const LongStack& c = kLongStacks[1];
+    const int K = static_cast<int>(c.maps.size());
+    const std::vector<double> stack = stackFor(c, 103);
+    const std::vector<double> table = tableOf(c.maps);
+    Arrays arrays;
+    const mxArray* stackArray = arrays.dbl(stack.size(), 1, stack);
+    const mxArray* tableArray = arrays.dbl(K, 2, table);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        for (int stopAt : {1, 2}) {
+            resetStopAnswers(stopAt);
+            standaloneSetInterruptHook(stopAnswer);
+            standaloneResetLedger();
+            EXPECT_TRUE(refusedWith(mexFunction, 1, {stackArray, tableArray}, "mapmex:stackFlatten:interrupted"))
+                << simdPathName(path) << " stop at " << stopAt;
+            standaloneSetInterruptHook(nullptr);
+            EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
+            EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+            EXPECT_TRUE(sameBits(stack, dataOf(stackArray))) << simdPathName(path);
+            EXPECT_TRUE(sameBits(table, dataOf(tableArray))) << simdPathName(path);
+        }
+        // Not stopped: the rule's bits.
+        resetStopAnswers(0);
+        standaloneSetInterruptHook(stopAnswer);
+        {
+            Call call(mexFunction, 1, {stackArray, tableArray});
+            ASSERT_FALSE(call.result.refused) << call.result.message;
+            EXPECT_TRUE(sameBits(referenceFlatten(stack, table, K), dataOf(call.output(0)))) << simdPathName(path);
+            EXPECT_GE(stopAnswers().asked, 1) << simdPathName(path);
+        }
+        standaloneSetInterruptHook(nullptr);
+    }
+    resetStopAnswers(1);
+    standaloneSetInterruptHook(stopAnswer);
+    GatewayResult stopped = standaloneCall(mexFunction, 1, {stackArray, tableArray});
+    standaloneSetInterruptHook(nullptr);
+    ASSERT_TRUE(stopped.refused);
+    EXPECT_EQ(nullptr, stopped.outputs[0]);
+    EXPECT_EQ("stopped by Ctrl-C before the 13000000 values were complete; no result", stopped.message);
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetStopAnswers(0);
+}

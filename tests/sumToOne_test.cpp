@@ -402,3 +402,138 @@ TEST(SumToOneGateway, InputsPastTheFirstWarnOnceAndKeepTheBits)
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// Matrices of about 9M elements, several questions' worth of work, on each
+// road through the kernel: tall columns asked piece by piece, columns of
+// 3 rows (groups of short columns on the wider vectors), and ordinary ones.
+struct LongShape {
+    const char* what;
+    int M, N;
+};
+
+const LongShape kLongShapes[] = {
+    {"tall", 3 * kSumRowsPerCheck + 5, 3},
+    {"short", 3, 3000001},
+    {"ordinary", 1000, 9001},
+};
+
+std::size_t elementsOf(const LongShape& shape)
+{
+    return static_cast<std::size_t>(shape.M) * shape.N;
+}
+
+}  // namespace
+
+TEST(ScaleToUnitSumStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    for (const LongShape& shape : kLongShapes) {
+        const std::vector<double> a = randomValues(elementsOf(shape), 81, 0.5, 2.0);
+        const std::vector<double> expected = referenceScaled(a, shape.M, shape.N);
+        // Each element is charged once per pass.
+        const std::int64_t work = 2 * static_cast<std::int64_t>(elementsOf(shape));
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(0);
+            std::vector<double> data = a;
+            StopCheck check{stopAnswer, 0, false};
+            EXPECT_TRUE(scaleToUnitSumUnlessStopped(path, data.data(), shape.M, shape.N, &check));
+            EXPECT_TRUE(sameBits(expected, data)) << simdPathName(path) << " " << shape.what;
+            EXPECT_GE(stopAnswers().asked, work / kWorkPerStopCheck - 2) << simdPathName(path) << " " << shape.what;
+            EXPECT_LE(stopAnswers().asked, work / kWorkPerStopCheck + 2) << simdPathName(path) << " " << shape.what;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(ScaleToUnitSumStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    for (const LongShape& shape : kLongShapes) {
+        const std::vector<double> a = randomValues(elementsOf(shape), 83, 0.5, 2.0);
+        for (SimdPath path : runnablePaths()) {
+            resetStopAnswers(1);
+            std::vector<double> data = a;
+            StopCheck check{stopAnswer, 0, false};
+            EXPECT_FALSE(scaleToUnitSumUnlessStopped(path, data.data(), shape.M, shape.N, &check))
+                << simdPathName(path) << " " << shape.what;
+            EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path) << " " << shape.what;
+            // Stopped early: the last column was never divided.
+            EXPECT_EQ(bitsOf(a.back()), bitsOf(data.back())) << simdPathName(path) << " " << shape.what;
+            // A check that has said stop stops the next call at once.
+            EXPECT_FALSE(scaleToUnitSumUnlessStopped(path, data.data(), 2, 1, &check));
+            EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path) << " " << shape.what;
+        }
+    }
+    resetStopAnswers(0);
+}
+
+TEST(SumToOneGateway, CtrlCStopsTheValueFormWithNoOutputAndTheInputUnchanged)
+{
+    // A matrix (scaled block by block) and an N-D array (a copy, scaled).
+    const std::vector<std::vector<std::size_t>> shapes = {{1000, 9001}, {1000, 3001, 3}};
+    for (const auto& dims : shapes) {
+        std::size_t count = 1;
+        for (std::size_t d : dims) {
+            count *= d;
+        }
+        const std::vector<double> a = randomValues(count, 85, 0.5, 2.0);
+        Arrays arrays;
+        mxArray* matrix = standaloneCreateDoubleDims(dims, a);
+        arrays.owned.push_back(matrix);
+        for (SimdPath path : runnablePaths()) {
+            setEnvironment("MAPMEX_SIMD", simdPathName(path));
+            for (int stopAt : {1, 2}) {
+                resetStopAnswers(stopAt);
+                standaloneSetInterruptHook(stopAnswer);
+                standaloneResetLedger();
+                EXPECT_TRUE(refusedWith(mexFunction, 1, {matrix}, "mapmex:sumToOne:interrupted"))
+                    << simdPathName(path) << " " << dims.size() << "-D, stop at " << stopAt;
+                standaloneSetInterruptHook(nullptr);
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
+                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+                EXPECT_TRUE(sameBits(a, dataOf(matrix))) << simdPathName(path) << " " << dims.size() << "-D";
+            }
+        }
+    }
+    Arrays arrays;
+    resetStopAnswers(1);
+    standaloneSetInterruptHook(stopAnswer);
+    GatewayResult result = standaloneCall(mexFunction, 1, {arrays.dbl(1000, 9001, randomValues(9001000, 86))});
+    standaloneSetInterruptHook(nullptr);
+    ASSERT_TRUE(result.refused);
+    EXPECT_EQ(nullptr, result.outputs[0]);
+    EXPECT_EQ("stopped by Ctrl-C before the 1000x9001 result was complete; no result, and A unchanged",
+              result.message);
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetStopAnswers(0);
+}
+
+TEST(SumToOneGateway, TheValueFormNotStoppedAndTheStatementFormGiveTheRuleBits)
+{
+    // A host that never says stop leaves the value form's bits; the
+    // statement form scales in place and so is never stopped, even when
+    // every question would say stop: it is not asked, and completes.
+    const int M = 1000, N = 9001;
+    const std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, 87, 0.5, 2.0);
+    const std::vector<double> expected = referenceScaled(a, M, N);
+    Arrays arrays;
+    const mxArray* matrix = arrays.dbl(M, N, a);
+    resetStopAnswers(0);
+    standaloneSetInterruptHook(stopAnswer);
+    {
+        Call value(mexFunction, 1, {matrix});
+        ASSERT_FALSE(value.result.refused) << value.result.message;
+        EXPECT_TRUE(sameBits(expected, dataOf(value.output(0))));
+        EXPECT_GE(stopAnswers().asked, 1);
+    }
+    resetStopAnswers(1);
+    mxArray* inPlace = arrays.mutableDbl(M, N, a);
+    GatewayResult statement = standaloneCall(mexFunction, 0, {inPlace});
+    standaloneSetInterruptHook(nullptr);
+    ASSERT_FALSE(statement.refused) << statement.message;
+    EXPECT_EQ(0, stopAnswers().asked);
+    EXPECT_TRUE(sameBits(expected, dataOf(inPlace)));
+    resetStopAnswers(0);
+}

@@ -289,4 +289,30 @@ inline void setEnvironment(const char* name, const char* value)
 #endif
 }
 
+// A stop function for the ...UnlessStopped kernels and the standalone host's
+// interrupt hook: it counts the questions and says "stop" from the
+// stopAt-th on (never when stopAt is 0).
+struct StopAnswers {
+    int asked = 0;
+    int stopAt = 0;
+};
+
+inline StopAnswers& stopAnswers()
+{
+    static StopAnswers answers;
+    return answers;
+}
+
+inline void resetStopAnswers(int stopAt)
+{
+    stopAnswers() = StopAnswers{0, stopAt};
+}
+
+inline bool stopAnswer()
+{
+    StopAnswers& answers = stopAnswers();
+    ++answers.asked;
+    return answers.stopAt != 0 && answers.asked >= answers.stopAt;
+}
+
 #endif

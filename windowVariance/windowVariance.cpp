@@ -72,28 +72,6 @@ static inline double varianceOfWindow(const double* input, std::ptrdiff_t rows, 
     return varianceFromSums(s1, s2, k);
 }
 
-// Whether to stop: the kernel charges the window positions it is about to
-// sum, and asks the caller's function once every kVarianceWorkPerCheck of
-// them, so a check costs nothing next to the work between two.
-struct StopCheck {
-    StopRequested ask;  // nullptr: never stop
-    std::int64_t work;  // charged since the last question
-    bool stopped;
-};
-
-static inline bool stopNow(StopCheck* check, std::int64_t work)
-{
-    if (check->stopped) {
-        return true;
-    }
-    check->work += work;
-    if (check->ask != nullptr && check->work >= kVarianceWorkPerCheck) {
-        check->work = 0;
-        check->stopped = check->ask();
-    }
-    return check->stopped;
-}
-
 // The window rows an element away from the borders has, at most M.
 static inline std::int64_t windowRowsAtMost(int M, int h)
 {

@@ -4,6 +4,7 @@
 #define MAPMEX_WINDOW_VARIANCE_KERNELS_H
 
 #include "simd.h"
+#include "stop_check.h"
 
 namespace mapmex {
 
@@ -12,16 +13,13 @@ namespace mapmex {
 void localVariance(const double* input, double* output, int M, int N, int h);
 void localVarianceOnPath(SimdPath path, const double* input, double* output, int M, int N, int h);
 
-// Asked between blocks of work whether to stop (Ctrl-C); true stops.
-typedef bool (*StopRequested)();
-
 // As localVarianceOnPath, asking `stop` (nullptr: never) once about every
 // kVarianceWorkPerCheck window positions summed. Returns false when it
 // stopped: the output is then partly written. Once `stop` has said true it
 // is not asked again.
 bool localVarianceUnlessStopped(SimdPath path, const double* input, double* output, int M, int N, int h,
                                 StopRequested stop);
-inline constexpr long long kVarianceWorkPerCheck = 1ll << 22;
+inline constexpr long long kVarianceWorkPerCheck = kWorkPerStopCheck;
 
 // The fast paths' row blocks. A vector holds kVarianceLanesAvx2 (AVX2),
 // kVarianceLanesAvx512 (AVX-512) or kVarianceLanesNeon (NEON) consecutive rows

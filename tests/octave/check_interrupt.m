@@ -1,25 +1,44 @@
-% Ctrl-C stops a long windowVariance call: a child octave-cli runs
-% windowVariance(rand(1024), 801) (about 45 s on AVX-512, minutes on the
-% plain path) inside a try/catch; about 1 s after the call starts it gets
-% SIGINT, as Ctrl-C sends it. The call must stop within a second of the
-% signal with mapmex:windowVariance:interrupted, which the child catches and
-% prints, and the session must go on: the child then makes another call and
-% exits 0. Once on each vector path this kind of machine may take. Prints
-% the time each call took to stop; ends with "N passed, N failed".
+% Ctrl-C stops a long call: a child octave-cli runs one long call inside a
+% try/catch and, a moment after the call starts, gets SIGINT, as Ctrl-C
+% sends it. In Octave before 11 a large result is first made by Octave
+% itself (zeros, which no module can interrupt, and which here fills fresh
+% pages at about 1 GiB/s), so the child times such a zeros first and says
+% how long it took; the signal comes that long and a moment more after the
+% call starts, inside the module's own work. The call must stop within a
+% second of the signal with
+% mapmex:<fn>:interrupted, which the child catches and prints, leave its
+% inputs as they were and no output, and the session must go on: the child
+% then makes another call and exits 0. The calls:
+%   windowVariance(rand(1024), 801)       about 45 s on AVX-512, minutes on
+%                                         the plain path; once on each
+%                                         vector path this kind of machine
+%                                         may take
+%   pairLinks(v, F, [], 3), n = 10000     rule 3 (always plain), about 2 s
+%                                         after its result is made
+%   sumToOne(A), A 1 x 2^27.5 (1.5 GiB)   the value form on the plain path,
+%                                         about 1.5 s after its result is
+%                                         made
+% Prints the time each call took to stop; ends with "N passed, N failed".
 %
 %   octave-cli tests/octave/check_interrupt.m [moduleDir]
 1;
 
 function line = nextLine(out, pid, seconds)
-  % The child's next line, or '' when it has ended or said nothing for
-  % `seconds`.
+  % The child's next whole line, or what came of it when the child has ended
+  % or said nothing more for `seconds`. A line can arrive in pieces (the
+  % child's printf writes its parts as they come), so the pieces are joined
+  % until the newline.
   start = tic;
   line = '';
   while toc(start) < seconds
-    got = fgetl(out);
+    got = fgets(out);
     if ischar(got)
-      line = got;
-      return;
+      line = [line got];
+      if line(end) == "\n"
+        line = line(1:end - 1);
+        return;
+      end
+      continue;
     end
     fclear(out);
     pause(0.005);
@@ -38,20 +57,36 @@ if ! exist(octave, 'file')
   octave = 'octave-cli';
 end
 
+% The child: argv(){2} names the call. Each case makes its inputs, keeps a
+% copy of what it must not change (A + 0 is an array of its own), and says
+% afterwards whether the inputs are as they were and a short call works.
+% sumToOne's A is a row of 2s, which scaling would turn into 1s.
 child = [tempname() '.m'];
 fid = fopen(child, 'w');
 fprintf(fid, '%s\n', ...
   'addpath(argv(){1});', ...
-  'A = rand(1024);', ...
-  'printf(''started\n''); fflush(stdout);', ...
+  'switch argv(){2}', ...
+  '  case ''windowVariance''', ...
+  '    A = rand(1024); kept = A + 0; made = 0;', ...
+  '    call = @() windowVariance(A, 801); same = @() isequal(A, kept);', ...
+  '  case ''pairLinks''', ...
+  '    v = rand(10000, 1) + 0.5; F = ones(10000); keptV = v + 0;', ...
+  '    tic; Z = zeros(10000); made = toc; clear Z;', ...
+  '    call = @() pairLinks(v, F, [], 3); same = @() isequal(v, keptV) && all(F(:) == 1);', ...
+  '  case ''sumToOne''', ...
+  '    A = ones(1, 201326592); A(:) = 2;', ...
+  '    tic; Z = zeros(size(A)); made = toc; clear Z;', ...
+  '    call = @() sumToOne(A); same = @() all(A(:) == 2);', ...
+  'end', ...
+  'printf(''started %.3f\n'', made); fflush(stdout);', ...
   'try', ...
-  '  V = windowVariance(A, 801);', ...
+  '  R = call();', ...
   '  printf(''finished\n'');', ...
   'catch err', ...
   '  printf(''caught %s\n'', err.identifier);', ...
   'end', ...
   'fflush(stdout);', ...
-  'printf(''went on: %d\n'', exist(''V'', ''var'') == 0 && isequal(windowVariance([1 3 5], 3), [1, 8/3, 1]));', ...
+  'printf(''went on: %d\n'', exist(''R'', ''var'') == 0 && same() && isequal(windowVariance([1 3 5], 3), [1, 8/3, 1]));', ...
   'exit(0);');
 fclose(fid);
 
@@ -60,13 +95,32 @@ if isempty(regexp(computer(), '^(x86_64|i[3-6]86)', 'once'))
 else
   paths = {'plain', 'avx2', 'avx512'};
 end
+% Each case: the call, the vector path ('' for the best this CPU has), and
+% the time from the end of the result's making to the signal, well inside
+% the call's own work.
+cases = {};
+for i = 1:numel(paths)
+  cases(end + 1, :) = {'windowVariance', paths{i}, 1};
+end
+cases(end + 1, :) = {'pairLinks', '', 0.5};
+cases(end + 1, :) = {'sumToOne', 'plain', 0.4};
+
 passed = 0;
 failed = 0;
-for i = 1:numel(paths)
-  setenv('MAPMEX_SIMD', paths{i});
-  [in, out, pid] = popen2(octave, {'--norc', '--no-history', '--no-gui', child, moduleDir});
+for i = 1:rows(cases)
+  [fn, path, wait] = cases{i, :};
+  if isempty(path)
+    unsetenv('MAPMEX_SIMD');
+  else
+    setenv('MAPMEX_SIMD', path);
+  end
+  [in, out, pid] = popen2(octave, {'--norc', '--no-history', '--no-gui', child, moduleDir, fn});
   started = nextLine(out, pid, 60);
-  pause(1);
+  made = sscanf(started, 'started %f');
+  if isempty(made)
+    made = 0;
+  end
+  pause(made + wait);
   kill(pid, 2);  % SIGINT
   signalled = tic;
   caught = nextLine(out, pid, 30);
@@ -75,10 +129,12 @@ for i = 1:numel(paths)
   [~, status] = waitpid(pid);
   fclose(in);
   fclose(out);
-  ok = strcmp(started, 'started') && strcmp(caught, 'caught mapmex:windowVariance:interrupted') ...
+  ok = strncmp(started, 'started ', 8) && strcmp(caught, ['caught mapmex:' fn ':interrupted']) ...
        && stopSeconds < 1 && strcmp(wentOn, 'went on: 1') && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  printf('MAPMEX_SIMD=%-7s stopped %.3f s after SIGINT; child said "%s", then "%s"; exit status %d: %s\n', ...
-         paths{i}, stopSeconds, caught, wentOn, WEXITSTATUS(status), merge(ok, 'ok', 'FAILED'));
+  printf(['%-14s MAPMEX_SIMD=%-7s result made in %.2f s; stopped %.3f s after SIGINT; child said "%s", ' ...
+          'then "%s"; exit status %d: %s\n'], ...
+         fn, merge(isempty(path), 'best', path), made, stopSeconds, caught, wentOn, WEXITSTATUS(status), ...
+         merge(ok, 'ok', 'FAILED'));
   passed += ok;
   failed += ! ok;
 end
