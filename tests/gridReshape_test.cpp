@@ -274,13 +274,9 @@ TEST(GridReshapeGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
     // C library's "nan", "-nan" or "inf".
     Arrays arrays;
     const mxArray* source = arrays.dbl(1, 6, counting(6));
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
-        double value;
-        const char* text;
-    } values[] = {{nan, "NaN"}, {-nan, "NaN"}, {nanWithPayload(), "NaN"}, {inf, "Inf"}, {-inf, "-Inf"},
-                  {-1.0, "-1"}, {-2.5, "-2.5"}};
+    std::vector<WrittenNumber> values = nonFiniteNumbers();
+    values.push_back({-1.0, "-1"});
+    values.push_back({-2.5, "-2.5"});
     for (const auto& v : values) {
         const std::string text = v.text;
         const struct {

@@ -515,13 +515,8 @@ TEST(StackFlattenGateway, SizesWithNoCountAreWrittenAlikeOnEveryPlatform)
 {
     // NaN of either sign, Inf and -Inf read "NaN", "Inf" and "-Inf", not the
     // C library's "nan", "-nan" or "inf", in every entry of the table.
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
-        double value;
-        const char* text;
-    } values[] = {{nan, "NaN"}, {-nan, "NaN"}, {nanWithPayload(), "NaN"}, {inf, "Inf"}, {-inf, "-Inf"},
-                  {-0.5, "-0.5"}};
+    std::vector<WrittenNumber> values = nonFiniteNumbers();
+    values.push_back({-0.5, "-0.5"});
     std::vector<SizeEdge> cases;
     for (const auto& v : values) {
         const double x = v.value;

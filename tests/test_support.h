@@ -45,6 +45,21 @@ inline double nanWithPayload(uint64_t payload = 0x12345)
     return doubleFromBits(0x7FF8000000000000ull | payload);
 }
 
+// A number and how a message must write it: NaN of either sign or with a
+// payload, Inf and -Inf as "NaN", "Inf" and "-Inf" on every platform, not the
+// C library's "nan", "-nan" or "inf".
+struct WrittenNumber {
+    double value;
+    std::string text;
+};
+
+inline std::vector<WrittenNumber> nonFiniteNumbers()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {{nan, "NaN"}, {-nan, "NaN"}, {nanWithPayload(), "NaN"}, {inf, "Inf"}, {-inf, "-Inf"}};
+}
+
 // Passes when both ranges hold the same bit patterns; names the first mismatch.
 template <typename T>
 ::testing::AssertionResult sameBits(const T* expected, const T* actual, std::size_t count)
