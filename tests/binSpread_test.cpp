@@ -1099,15 +1099,9 @@ TEST(BinSpreadGateway, CtrlCStopsTheCheckOrTheSpreadWithNoOutputAndTheInputsUnch
     for (SimdPath path : runnablePaths()) {
         const mxArray* pathArray = arrays.scalar(path);
         for (const auto& stop : stops) {
-            resetStopAnswers(stop.stopAt);
-            standaloneSetInterruptHook(stopAnswer);
-            standaloneResetLedger();
-            EXPECT_TRUE(refusedWith(callOnPath, 1, {valuesArray, tableArray, bins, pathArray},
-                                    "mapmex:binSpread:interrupted"))
+            EXPECT_TRUE(stoppedAtQuestion(callOnPath, 1, {valuesArray, tableArray, bins, pathArray},
+                                          "mapmex:binSpread:interrupted", stop.stopAt))
                 << simdPathName(path) << " stop at " << stop.stopAt;
-            standaloneSetInterruptHook(nullptr);
-            EXPECT_EQ(stop.stopAt, stopAnswers().asked) << simdPathName(path);
-            EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
             EXPECT_TRUE(sameBits(values, dataOf(valuesArray))) << simdPathName(path);
             EXPECT_TRUE(sameBits(table, dataOf(tableArray))) << simdPathName(path);
             resetStopAnswers(stop.stopAt);

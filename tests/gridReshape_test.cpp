@@ -364,14 +364,8 @@ TEST(GridReshapeGateway, CtrlCStopsTheCallWithNoOutputAndTheSourceUnchanged)
     const mxArray* sourceArray = arrays.dbl(count, 1, source);
     const mxArray* size = arrays.dbl(1, 2, {double(kLongRows), double(kLongColumns)});
     for (int stopAt : {1, 2}) {
-        resetStopAnswers(stopAt);
-        standaloneSetInterruptHook(stopAnswer);
-        standaloneResetLedger();
-        EXPECT_TRUE(refusedWith(mexFunction, 1, {sourceArray, size}, "mapmex:gridReshape:interrupted"))
+        EXPECT_TRUE(stoppedAtQuestion(mexFunction, 1, {sourceArray, size}, "mapmex:gridReshape:interrupted", stopAt))
             << "stop at " << stopAt;
-        standaloneSetInterruptHook(nullptr);
-        EXPECT_EQ(stopAt, stopAnswers().asked);
-        EXPECT_EQ(0u, standaloneLiveBlocks());
         EXPECT_TRUE(sameBits(source, dataOf(sourceArray)));
     }
     resetStopAnswers(1);

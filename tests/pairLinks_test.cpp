@@ -1011,15 +1011,9 @@ TEST(PairLinksGateway, CtrlCStopsTheValueFormWithNoOutputAndNoInputChanged)
         for (const auto& [rule, fresh] : {std::pair<int, bool>{1, false}, std::pair<int, bool>{3, true}}) {
             for (int stopAt : {1, 2}) {
                 const mxArray* target = fresh ? noTarget : oldTarget;
-                resetStopAnswers(stopAt);
-                standaloneSetInterruptHook(stopAnswer);
-                standaloneResetLedger();
-                EXPECT_TRUE(refusedWith(mexFunction, 1, {values, factors, target, arrays.scalar(rule)},
-                                        "mapmex:pairLinks:interrupted"))
+                EXPECT_TRUE(stoppedAtQuestion(mexFunction, 1, {values, factors, target, arrays.scalar(rule)},
+                                              "mapmex:pairLinks:interrupted", stopAt))
                     << simdPathName(path) << " rule " << rule << " fresh " << fresh << " stop at " << stopAt;
-                standaloneSetInterruptHook(nullptr);
-                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
-                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
                 EXPECT_TRUE(sameBits(v, dataOf(values)));
                 EXPECT_TRUE(sameBits(f, dataOf(factors)));
                 if (!fresh) {

@@ -909,14 +909,8 @@ TEST(PyrHalveGateway, CtrlCStopsTheCallWithNoOutputAndTheImageUnchanged)
         for (SimdPath path : runnablePaths()) {
             setEnvironment("MAPMEX_SIMD", simdPathName(path));
             for (int stopAt : {1, 2}) {
-                resetStopAnswers(stopAt);
-                standaloneSetInterruptHook(stopAnswer);
-                standaloneResetLedger();
-                EXPECT_TRUE(refusedWith(mexFunction, 1, {image}, "mapmex:pyrHalve:interrupted"))
+                EXPECT_TRUE(stoppedAtQuestion(mexFunction, 1, {image}, "mapmex:pyrHalve:interrupted", stopAt))
                     << simdPathName(path) << " " << M << "x" << N << " stop at " << stopAt;
-                standaloneSetInterruptHook(nullptr);
-                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
-                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
                 EXPECT_TRUE(sameBits(values, dataOf(image))) << simdPathName(path);
             }
             // Not stopped: the bits of the kernel, or of the image itself.

@@ -687,14 +687,9 @@ TEST(StackFlattenGateway, CtrlCStopsTheCallWithNoOutputAndTheInputsUnchanged)
     for (SimdPath path : runnablePaths()) {
         setEnvironment("MAPMEX_SIMD", simdPathName(path));
         for (int stopAt : {1, 2}) {
-            resetStopAnswers(stopAt);
-            standaloneSetInterruptHook(stopAnswer);
-            standaloneResetLedger();
-            EXPECT_TRUE(refusedWith(mexFunction, 1, {stackArray, tableArray}, "mapmex:stackFlatten:interrupted"))
+            EXPECT_TRUE(stoppedAtQuestion(mexFunction, 1, {stackArray, tableArray},
+                                          "mapmex:stackFlatten:interrupted", stopAt))
                 << simdPathName(path) << " stop at " << stopAt;
-            standaloneSetInterruptHook(nullptr);
-            EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
-            EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
             EXPECT_TRUE(sameBits(stack, dataOf(stackArray))) << simdPathName(path);
             EXPECT_TRUE(sameBits(table, dataOf(tableArray))) << simdPathName(path);
         }

@@ -485,14 +485,8 @@ TEST(SumToOneGateway, CtrlCStopsTheValueFormWithNoOutputAndTheInputUnchanged)
         for (SimdPath path : runnablePaths()) {
             setEnvironment("MAPMEX_SIMD", simdPathName(path));
             for (int stopAt : {1, 2}) {
-                resetStopAnswers(stopAt);
-                standaloneSetInterruptHook(stopAnswer);
-                standaloneResetLedger();
-                EXPECT_TRUE(refusedWith(mexFunction, 1, {matrix}, "mapmex:sumToOne:interrupted"))
+                EXPECT_TRUE(stoppedAtQuestion(mexFunction, 1, {matrix}, "mapmex:sumToOne:interrupted", stopAt))
                     << simdPathName(path) << " " << dims.size() << "-D, stop at " << stopAt;
-                standaloneSetInterruptHook(nullptr);
-                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
-                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
                 EXPECT_TRUE(sameBits(a, dataOf(matrix))) << simdPathName(path) << " " << dims.size() << "-D";
             }
         }

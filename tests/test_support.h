@@ -330,4 +330,28 @@ inline bool stopAnswer()
     return answers.stopAt != 0 && answers.asked >= answers.stopAt;
 }
 
+// Calls the gateway with Ctrl-C "pressed" at the stopAt-th question of the
+// standalone host's interrupt hook: passes when the call is refused with the
+// identifier, leaving nothing behind, after exactly stopAt questions.
+inline ::testing::AssertionResult stoppedAtQuestion(Gateway gateway, int nlhs,
+                                                    const std::vector<const mxArray*>& inputs,
+                                                    const std::string& identifier, int stopAt)
+{
+    resetStopAnswers(stopAt);
+    standaloneSetInterruptHook(stopAnswer);
+    standaloneResetLedger();
+    ::testing::AssertionResult refused = refusedWith(gateway, nlhs, inputs, identifier);
+    standaloneSetInterruptHook(nullptr);
+    if (!refused) {
+        return refused;
+    }
+    if (stopAnswers().asked != stopAt) {
+        return ::testing::AssertionFailure() << "asked " << stopAnswers().asked << " times, expected " << stopAt;
+    }
+    if (standaloneLiveBlocks() != 0) {
+        return ::testing::AssertionFailure() << standaloneLiveBlocks() << " blocks left alive";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 #endif
