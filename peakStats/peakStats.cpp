@@ -25,11 +25,44 @@ double getVal(const double* data, int x, int y, int width, int height)
     return data[y + static_cast<std::ptrdiff_t>(x) * height];
 }
 
+// Whether to stop: a kernel charges the elements it is about to test and
+// asks the caller's function once every kPeakWorkPerCheck of them, so a
+// check costs nothing next to the work between two.
+struct StopCheck {
+    StopRequested ask;  // nullptr: never stop
+    std::int64_t work;  // charged since the last question
+    bool stopped;
+};
+
+static inline bool stopNow(StopCheck* check, std::int64_t work)
+{
+    if (check->stopped) {
+        return true;
+    }
+    check->work += work;
+    if (check->ask != nullptr && check->work >= kPeakWorkPerCheck) {
+        check->work = 0;
+        check->stopped = check->ask();
+    }
+    return check->stopped;
+}
+
+// Columns of one row that the plain scans test between two charges: a map
+// of 3 rows can have hundreds of millions of columns.
+static const int kPlainColumnsPerCheck = 1 << 16;
+
+// The last column of the run of columns from x0 a charge covers.
+static inline int checkedRunEnd(int x0, int lastColumn)
+{
+    return lastColumn - x0 < kPlainColumnsPerCheck ? lastColumn : x0 + kPlainColumnsPerCheck - 1;
+}
+
 // Scans the interior row by row, each row left to right: a strided walk over
 // the column-major buffer, and the order in which the peak values are added.
 // Every comparison is written as "not smaller", v >= other, so a tie still
 // qualifies and any NaN, in v, a neighbour or the threshold, fails it.
-static void getLocalMaximaPlain(const double* map, double threshold, int* count, double* sum, int width, int height)
+static void getLocalMaximaPlain(const double* map, double threshold, int* count, double* sum, int width, int height,
+                                StopCheck* check)
 {
     *sum = 0.0;
     *count = 0;
@@ -37,13 +70,19 @@ static void getLocalMaximaPlain(const double* map, double threshold, int* count,
         return;
     }
     for (int y = 1; y <= height - 2; ++y) {
-        for (int x = 1; x <= width - 2; ++x) {
-            const double v = getVal(map, x, y, width, height);
-            if (v >= threshold && v >= getVal(map, x - 1, y, width, height) &&
-                v >= getVal(map, x + 1, y, width, height) && v >= getVal(map, x, y + 1, width, height) &&
-                v >= getVal(map, x, y - 1, width, height)) {
-                *sum = *sum + v;
-                *count = *count + 1;
+        for (int x0 = 1; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
+            const int end = checkedRunEnd(x0, width - 2);
+            if (stopNow(check, end - x0 + 1)) {
+                return;
+            }
+            for (int x = x0; x <= end; ++x) {
+                const double v = getVal(map, x, y, width, height);
+                if (v >= threshold && v >= getVal(map, x - 1, y, width, height) &&
+                    v >= getVal(map, x + 1, y, width, height) && v >= getVal(map, x, y + 1, width, height) &&
+                    v >= getVal(map, x, y - 1, width, height)) {
+                    *sum = *sum + v;
+                    *count = *count + 1;
+                }
             }
         }
     }
@@ -67,19 +106,25 @@ static inline double placeOf(int x, int y, int height)
 
 // The places, in the plain scan's order.
 static int getPeakPlacesPlain(const double* map, double threshold, double* places, int capacity, int width,
-                              int height)
+                              int height, StopCheck* check)
 {
     int peaks = 0;
     if (height <= 2 || width <= 2) {
         return 0;
     }
     for (int y = 1; y <= height - 2; ++y) {
-        for (int x = 1; x <= width - 2; ++x) {
-            if (isPeak(map, threshold, x, y, width, height)) {
-                if (peaks < capacity) {
-                    places[peaks] = placeOf(x, y, height);
+        for (int x0 = 1; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
+            const int end = checkedRunEnd(x0, width - 2);
+            if (stopNow(check, end - x0 + 1)) {
+                return peaks;
+            }
+            for (int x = x0; x <= end; ++x) {
+                if (isPeak(map, threshold, x, y, width, height)) {
+                    if (peaks < capacity) {
+                        places[peaks] = placeOf(x, y, height);
+                    }
+                    ++peaks;
                 }
-                ++peaks;
             }
         }
     }
@@ -132,14 +177,27 @@ namespace mapmex {
 
 // ---- Kernel, on a chosen path or the best this CPU runs --------------------------
 
-void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
-                          int height)
+bool getLocalMaximaUnlessStopped(SimdPath path, const double* map, double threshold, int* count, double* sum,
+                                 int width, int height, StopRequested stop)
 {
-    using Scan = void (*)(const double*, double, int*, double*, int, int);
+    using Scan = void (*)(const double*, double, int*, double*, int, int, StopCheck*);
     static constexpr Scan kScan[kSimdPathCount] = MAPMEX_VEC_TABLE(getLocalMaximaPlain, getLocalMaximaVector);
     // A map without an interior is the plain path's: it reads nothing.
     const SimdPath chosen = height > 2 && width > 2 ? path : kPlainPath;
-    functionForPath(kScan, chosen)(map, threshold, count, sum, width, height);
+    StopCheck check{stop, 0, false};
+    functionForPath(kScan, chosen)(map, threshold, count, sum, width, height, &check);
+    if (check.stopped) {
+        *count = 0;
+        *sum = 0.0;
+        return false;
+    }
+    return true;
+}
+
+void getLocalMaximaOnPath(SimdPath path, const double* map, double threshold, int* count, double* sum, int width,
+                          int height)
+{
+    getLocalMaximaUnlessStopped(path, map, threshold, count, sum, width, height, nullptr);
 }
 
 void getLocalMaxima(const double* map, double threshold, int* count, double* sum, int width, int height)
@@ -147,13 +205,25 @@ void getLocalMaxima(const double* map, double threshold, int* count, double* sum
     getLocalMaximaOnPath(bestSimdPath(), map, threshold, count, sum, width, height);
 }
 
+bool getPeakPlacesUnlessStopped(SimdPath path, const double* map, double threshold, double* places, int capacity,
+                                int width, int height, int* peaks, StopRequested stop)
+{
+    using Places = int (*)(const double*, double, double*, int, int, int, StopCheck*);
+    static constexpr Places kPlaces[kSimdPathCount] = MAPMEX_VEC_TABLE(getPeakPlacesPlain, getPeakPlacesVector);
+    const SimdPath chosen = height > 2 && width > 2 ? path : kPlainPath;
+    StopCheck check{stop, 0, false};
+    const int found =
+        functionForPath(kPlaces, chosen)(map, threshold, places, capacity < 0 ? 0 : capacity, width, height, &check);
+    *peaks = check.stopped ? 0 : found;
+    return !check.stopped;
+}
+
 int getPeakPlacesOnPath(SimdPath path, const double* map, double threshold, double* places, int capacity, int width,
                         int height)
 {
-    using Places = int (*)(const double*, double, double*, int, int, int);
-    static constexpr Places kPlaces[kSimdPathCount] = MAPMEX_VEC_TABLE(getPeakPlacesPlain, getPeakPlacesVector);
-    const SimdPath chosen = height > 2 && width > 2 ? path : kPlainPath;
-    return functionForPath(kPlaces, chosen)(map, threshold, places, capacity < 0 ? 0 : capacity, width, height);
+    int peaks = 0;
+    getPeakPlacesUnlessStopped(path, map, threshold, places, capacity, width, height, &peaks, nullptr);
+    return peaks;
 }
 
 int getPeakPlaces(const double* map, double threshold, double* places, int capacity, int width, int height)
@@ -184,9 +254,30 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const int N = static_cast<int>(mxGetN(map));
     warnExtraInputs(nrhs, 2, kName, "[mean, count, sum] = peakStats(A, t)");
 
+    // A huge map can take seconds, more on the plain path: Ctrl-C stops the
+    // call within about a second, with no output and the map as it was.
     int count = 0;
     double sum = 0.0;
-    getLocalMaxima(data, threshold, &count, &sum, N, M);
+    if (!getLocalMaximaUnlessStopped(bestSimdPath(), data, threshold, &count, &sum, N, M, mapmexInterruptRequested)) {
+        refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d map was scanned; no result", M, N);
+        return;
+    }
+    // The places, asked for: a second pass, now that the count is known,
+    // writes them straight into the column it sizes; it is made before the
+    // other results exist, so that a stop has only this one to drop.
+    const int outputs = nlhs < 1 ? 1 : nlhs;
+    if (outputs >= 4) {
+        plhs[3] = newResult(count, 1);
+        int placed = 0;
+        if (!getPeakPlacesUnlessStopped(bestSimdPath(), data, threshold, mxGetPr(plhs[3]), count, N, M, &placed,
+                                        mapmexInterruptRequested)) {
+            mxDestroyArray(plhs[3]);
+            plhs[3] = nullptr;
+            refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d map's peaks were placed; no result",
+                       M, N);
+            return;
+        }
+    }
 
     // The rule tests the sum, not the count: a sum above 0 means at least
     // one peak, so the divisor is never 0, and negative peaks give mean 0.
@@ -198,16 +289,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // Only the slots the host supplies are filled; results without one are
     // not created.
     const double results[3] = {mean, static_cast<double>(count), sum};
-    const int outputs = nlhs < 1 ? 1 : nlhs;
     for (int i = 0; i < outputs && i < 3; ++i) {
         plhs[i] = newResult(1, 1);
         mxGetPr(plhs[i])[0] = results[i];
-    }
-    // The places, asked for: a second pass, now that the count is known,
-    // writes them straight into the column it sizes.
-    if (outputs >= 4) {
-        plhs[3] = newResult(count, 1);
-        getPeakPlaces(data, threshold, mxGetPr(plhs[3]), count, N, M);
     }
 }
 
@@ -394,7 +478,7 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
 // peaks, or with kPlaces the count and up to `capacity` places.
 template <bool kPlaces>
 static void bandWalk(const double* map, double threshold, int* count, double* sum, double* places, int capacity,
-                     int width, int height)
+                     int width, int height, StopCheck* check)
 {
     const std::ptrdiff_t rows = height;
     double lists[kBandRows][kListStride];
@@ -427,8 +511,16 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
                     }
                 }
                 unchecked = (kListCapacity - kGroupColumns - fullest) / kGroupColumns;
+                if (open == 0) {
+                    break;  // every row's list is full: the rest goes by the plain test
+                }
             }
             const int columns = width - 1 - x0 < kGroupColumns ? width - 1 - x0 : kGroupColumns;
+            if (stopNow(check, static_cast<std::int64_t>(band) * columns)) {
+                *sum = 0.0;
+                *count = 0;
+                return;
+            }
             const double* column = map + x0 * rows;
             // Rows y0 - 1 .. y0 + band of the next group's columns (one fetch
             // a 64-byte line) ...
@@ -469,16 +561,24 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
                 }
                 peaks += filled[i];
             }
-            for (int x = fullFrom[i]; x <= width - 2; ++x) {
-                if (isPeak(map, threshold, x, y, width, height)) {
-                    if constexpr (kPlaces) {
-                        if (peaks < capacity) {
-                            places[peaks] = placeOf(x, y, height);
+            for (int x0 = fullFrom[i]; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
+                const int end = checkedRunEnd(x0, width - 2);
+                if (stopNow(check, end - x0 + 1)) {
+                    *sum = 0.0;
+                    *count = 0;
+                    return;
+                }
+                for (int x = x0; x <= end; ++x) {
+                    if (isPeak(map, threshold, x, y, width, height)) {
+                        if constexpr (kPlaces) {
+                            if (peaks < capacity) {
+                                places[peaks] = placeOf(x, y, height);
+                            }
+                        } else {
+                            total = total + getVal(map, x, y, width, height);
                         }
-                    } else {
-                        total = total + getVal(map, x, y, width, height);
+                        ++peaks;
                     }
-                    ++peaks;
                 }
             }
         }
@@ -488,17 +588,17 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
 }
 
 static void getLocalMaximaVector(const double* map, double threshold, int* count, double* sum, int width,
-                                 int height)
+                                 int height, StopCheck* check)
 {
-    bandWalk<false>(map, threshold, count, sum, nullptr, 0, width, height);
+    bandWalk<false>(map, threshold, count, sum, nullptr, 0, width, height, check);
 }
 
 static int getPeakPlacesVector(const double* map, double threshold, double* places, int capacity, int width,
-                               int height)
+                               int height, StopCheck* check)
 {
     int count = 0;
     double unused = 0.0;
-    bandWalk<true>(map, threshold, &count, &unused, places, capacity, width, height);
+    bandWalk<true>(map, threshold, &count, &unused, places, capacity, width, height, check);
     return count;
 }
 

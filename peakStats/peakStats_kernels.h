@@ -22,6 +22,20 @@ int getPeakPlaces(const double* map, double threshold, double* places, int capac
 int getPeakPlacesOnPath(SimdPath path, const double* map, double threshold, double* places, int capacity, int width,
                         int height);
 
+// Asked between blocks of work whether to stop (Ctrl-C); true stops.
+typedef bool (*StopRequested)();
+
+// As getLocalMaximaOnPath and getPeakPlacesOnPath, asking `stop` (nullptr:
+// never) about once every kPeakWorkPerCheck elements tested. They return false
+// when they stopped: the count and sum are then 0, the places partly written
+// and *peaks 0. Once `stop` has said true it is not asked again. Calls that
+// test fewer elements than kPeakWorkPerCheck never ask.
+bool getLocalMaximaUnlessStopped(SimdPath path, const double* map, double threshold, int* count, double* sum,
+                                 int width, int height, StopRequested stop);
+bool getPeakPlacesUnlessStopped(SimdPath path, const double* map, double threshold, double* places, int capacity,
+                                int width, int height, int* peaks, StopRequested stop);
+inline constexpr long long kPeakWorkPerCheck = 1ll << 20;
+
 // The fast paths take the interior in bands of kPeakBandRows rows; each row of
 // a band lists up to kPeakListCapacity peak values, and a row whose list
 // comes within a group of columns of filling up takes the rest of its columns

@@ -748,3 +748,196 @@ TEST(PeakStatsGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
 }
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// A stop function that says "stop" at its stopAt-th question (never when 0),
+// counting the questions.
+int questionsAsked = 0;
+int stopAtQuestion = 0;
+
+bool stopAtTheChosenQuestion()
+{
+    ++questionsAsked;
+    return stopAtQuestion != 0 && questionsAsked >= stopAtQuestion;
+}
+
+void resetQuestions(int stopAt)
+{
+    questionsAsked = 0;
+    stopAtQuestion = stopAt;
+}
+
+// Maps of a few times the elements between two questions, each taking a
+// road of its own through the kernels: a square map (bands across many
+// columns), 3 rows (one band of one row, whose list fills up, so that
+// nearly all of it goes by the plain test) and 3 columns (many bands of
+// one column each).
+struct LongMap {
+    const char* what;
+    int M, N;
+};
+
+const LongMap kLongMaps[] = {
+    {"square", 2050, 2050},
+    {"3 rows", 3, 4200002},
+    {"3 columns", 4200002, 3},
+};
+
+std::int64_t interiorOf(const LongMap& c)
+{
+    return static_cast<std::int64_t>(c.M - 2) * (c.N - 2);
+}
+
+}  // namespace
+
+TEST(PeakStatsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    for (const LongMap& c : kLongMaps) {
+        ASSERT_GT(interiorOf(c), 3 * kPeakWorkPerCheck) << c.what;
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 61, -1.0, 1.0);
+        const Stats expected = referenceStats(a, c.M, c.N, 0.25);
+        const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.25);
+        for (SimdPath path : runnablePaths()) {
+            resetQuestions(0);
+            Stats s{0.0, -99, -99.0};
+            EXPECT_TRUE(
+                getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M, stopAtTheChosenQuestion));
+            EXPECT_EQ(expected.count, s.count) << simdPathName(path) << " " << c.what;
+            EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path) << " " << c.what;
+            // About once per kPeakWorkPerCheck elements tested (a fast path
+            // tests the columns of a full row twice, at most).
+            EXPECT_GE(questionsAsked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(questionsAsked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
+
+            resetQuestions(0);
+            std::vector<double> places(expectedPlaces.size());
+            int peaks = -1;
+            EXPECT_TRUE(getPeakPlacesUnlessStopped(path, a.data(), 0.25, places.data(), static_cast<int>(places.size()),
+                                                   c.N, c.M, &peaks, stopAtTheChosenQuestion));
+            EXPECT_EQ(static_cast<int>(expectedPlaces.size()), peaks) << simdPathName(path) << " " << c.what;
+            EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(questionsAsked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(questionsAsked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
+        }
+    }
+    resetQuestions(0);
+}
+
+TEST(PeakStatsStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    for (const LongMap& c : kLongMaps) {
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 67, -1.0, 1.0);
+        for (SimdPath path : runnablePaths()) {
+            for (int stopAt : {1, 2}) {
+                resetQuestions(stopAt);
+                Stats s{0.0, -99, -99.0};
+                EXPECT_FALSE(getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M,
+                                                         stopAtTheChosenQuestion))
+                    << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(0, s.count) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(bitsOf(0.0), bitsOf(s.sum)) << simdPathName(path) << " " << c.what;
+
+                resetQuestions(stopAt);
+                std::vector<double> places(static_cast<std::size_t>(c.M) * c.N / 2, -7.0);
+                int peaks = -1;
+                EXPECT_FALSE(getPeakPlacesUnlessStopped(path, a.data(), 0.25, places.data(),
+                                                        static_cast<int>(places.size()), c.N, c.M, &peaks,
+                                                        stopAtTheChosenQuestion))
+                    << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(0, peaks) << simdPathName(path) << " " << c.what;
+            }
+        }
+    }
+    resetQuestions(0);
+}
+
+TEST(PeakStatsStops, ShortCallsAndNoStopFunctionAreNeverStopped)
+{
+    const int M = 300, N = 300;
+    const std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, 71, -1.0, 1.0);
+    const Stats expected = referenceStats(a, M, N, 0.0);
+    const std::vector<double> expectedPlaces = referencePlaces(a, M, N, 0.0);
+    for (SimdPath path : runnablePaths()) {
+        resetQuestions(1);
+        Stats s{0.0, -99, -99.0};
+        EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, stopAtTheChosenQuestion));
+        EXPECT_EQ(expected.count, s.count) << simdPathName(path);
+        EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path);
+        std::vector<double> places(expectedPlaces.size());
+        int peaks = -1;
+        EXPECT_TRUE(getPeakPlacesUnlessStopped(path, a.data(), 0.0, places.data(), static_cast<int>(places.size()), N,
+                                               M, &peaks, stopAtTheChosenQuestion));
+        EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path);
+        EXPECT_EQ(0, questionsAsked) << simdPathName(path);
+        EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, nullptr));
+        EXPECT_EQ(expected.count, s.count) << simdPathName(path);
+    }
+    resetQuestions(0);
+}
+
+TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
+{
+    const LongMap& c = kLongMaps[0];
+    const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 73, -1.0, 1.0);
+    const Stats expected = referenceStats(a, c.M, c.N, 0.25);
+    const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.25);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        // The questions the count and sum ask: a stop at the next one comes
+        // in the places' pass.
+        Arrays arrays;
+        const mxArray* map = arrays.dbl(c.M, c.N, a);
+        resetQuestions(0);
+        standaloneSetInterruptHook(stopAtTheChosenQuestion);
+        {
+            Call whole(mexFunction, 3, {map, arrays.scalar(0.25)});
+            ASSERT_FALSE(whole.result.refused) << whole.result.message;
+        }
+        const int statsQuestions = questionsAsked;
+        ASSERT_GE(statsQuestions, 2) << simdPathName(path);
+        for (int nlhs : {1, 3, 4}) {
+            std::vector<int> stops = {1, statsQuestions};
+            if (nlhs == 4) {
+                stops.push_back(statsQuestions + 1);
+                stops.push_back(2 * statsQuestions);
+            }
+            for (int stopAt : stops) {
+                resetQuestions(stopAt);
+                standaloneResetLedger();
+                EXPECT_TRUE(refusedWith(mexFunction, nlhs, {map, arrays.scalar(0.25)}, "mapmex:peakStats:interrupted"))
+                    << simdPathName(path) << " nlhs " << nlhs << " stop at " << stopAt;
+                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " nlhs " << nlhs;
+                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+                EXPECT_TRUE(sameBits(a, dataOf(map))) << simdPathName(path);
+            }
+        }
+        // The message says what happened, in each pass, and no slot holds a result.
+        for (int stopAt : {1, statsQuestions + 1}) {
+            resetQuestions(stopAt);
+            GatewayResult result = standaloneCall(mexFunction, 4, {map, arrays.scalar(0.25)});
+            ASSERT_TRUE(result.refused) << simdPathName(path);
+            for (mxArray* output : result.outputs) {
+                EXPECT_EQ(nullptr, output) << simdPathName(path);
+            }
+            EXPECT_EQ(stopAt == 1 ? "stopped by Ctrl-C before the 2050x2050 map was scanned; no result"
+                                  : "stopped by Ctrl-C before the 2050x2050 map's peaks were placed; no result",
+                      result.message);
+            standaloneFreeOutputs(result);
+        }
+        standaloneSetInterruptHook(nullptr);
+        // Not stopped: the bits of the rule.
+        Call call(mexFunction, 4, {map, arrays.scalar(0.25)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_EQ(bitsOf(expected.mean), bitsOf(dataOf(call.output(0))[0])) << simdPathName(path);
+        EXPECT_EQ(static_cast<double>(expected.count), dataOf(call.output(1))[0]) << simdPathName(path);
+        EXPECT_EQ(bitsOf(expected.sum), bitsOf(dataOf(call.output(2))[0])) << simdPathName(path);
+        EXPECT_TRUE(sameBits(expectedPlaces, dataOf(call.output(3)))) << simdPathName(path);
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetQuestions(0);
+}
