@@ -134,30 +134,35 @@ static int getPeakPlacesPlain(const double* map, double threshold, double* place
 #if defined(MAPMEX_VEC_FIRST_TARGET)
 
 // ---- Fast paths: what every target shares -------------------------------------
-// The map is taken in bands of 16 interior rows. Within a band the peaks are
-// found in memory order, column after column: a vector of rows is compared
-// with the threshold, with the same rows one column left and right, and with
-// itself shifted one row up and down. Which elements are peaks does not depend
-// on the order of the tests.
+// The map is taken in bands of interior rows (16, 32 on AVX-512), each band
+// in groups of 8 columns, each group a strip of 16 rows at a time. Within a
+// strip the peaks are found in memory order, column after column: a vector
+// of rows is compared with the threshold, with the same rows one column left
+// and right, and with itself shifted one row up and down. Which elements are
+// peaks does not depend on the order of the tests.
 //
 // The sum must still be taken row by row, each row left to right. So while a
 // band's values are at hand, each row's peak values are appended to that
 // row's list, in column order; the band's rows are then added from their
-// lists, top to bottom, exactly in the order of the plain scan. A row whose
-// list fills up (a map with dense peaks) takes the rest of its columns by the
-// plain test, still in order.
+// lists, top to bottom, exactly in the order of the plain scan, a share of
+// them after each group of the next band, so that this chain of dependent
+// additions overlaps the next band's tests. A row whose list fills up (a map
+// with dense peaks) takes the rest of its columns by the plain test, still
+// in order.
 //
 // A band reads only a few lines of each column: the next columns of the band
 // and the same columns of the next band are fetched ahead, since the hardware
-// prefetchers follow neither.
+// prefetchers follow neither. The first band is shortened so that the
+// others start on a 64-byte line.
 
-// Rows per band, a whole number of vectors on every target.
-static const int kBandRows = kPeakBandRows;
+// Rows per strip, a whole number of vectors on every target: a group's
+// columns are tested a strip at a time.
+static const int kStripRows = kPeakStripRows;
 // Columns per group: a group adds at most this many values to a list.
 static const int kGroupColumns = 8;
-// Values one row's list holds (the lists take 56 KiB of stack), and the slack
-// behind them that lets a group's values be written at once at the end of a
-// list.
+// Values one row's list holds (two bands' lists take 112 KiB of stack, 224
+// KiB on AVX-512), and the slack behind them that lets a group's values be
+// written at once at the end of a list.
 static const int kListCapacity = kPeakListCapacity;
 static const int kListStride = kListCapacity + kGroupColumns;
 
@@ -301,6 +306,16 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
 #include "vec_pass_begin.h"
 
+// Rows per band (at most 64: a band's rows are bits of one word), a whole
+// number of strips: AVX-512 tests a band's rows with fewer instructions, so
+// it takes more rows for each column it reaches.
+#if MAPMEX_VEC_TARGET_IS(Avx512)
+static const int kBandRows = kPeakBandRowsAvx512;
+#else
+static const int kBandRows = kPeakBandRows;
+#endif
+static_assert(kBandRows % kStripRows == 0 && kBandRows <= 64, "a band is whole strips, its rows one word's bits");
+
 // Which of the rows at p that `lanes` sets (the first ones, at most a
 // vector's worth) are peaks, and their values. Lanes outside the mask are
 // neither read nor peaks, and their values are 0.
@@ -364,6 +379,88 @@ static inline void appendColumns(VecD columns, std::uint64_t columnBits, int ban
     }
 }
 
+// The rows one down and seven down from row y of a column whose rows
+// y .. y + 15 are v0, v1: lanes shifted across the pair (the zero-masked
+// form with every lane kept, which GCC does not warn about).
+static inline VecD rowsFromOneDown(VecD v0, VecD v1)
+{
+    return _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(v1), _mm512_castpd_si512(v0), 1));
+}
+
+static inline VecD rowsFromSevenDown(VecD v0, VecD v1)
+{
+    return _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(v1), _mm512_castpd_si512(v0), 7));
+}
+
+// Appends the peaks of a group's two vectors of rows per column (c0, c1;
+// bits0, bits1 their peaks, byte j for column j) to the rows' lists: their
+// values, or with kPlaces their columns, x0 + j.
+template <bool kPlaces>
+static inline void appendGroup(VecD* c0, VecD* c1, std::uint64_t bits0, std::uint64_t bits1, int upper, int lower,
+                               int x0, unsigned open, double (*lists)[kListStride], int* filled)
+{
+    if constexpr (kPlaces) {
+        double groupColumns[Lanes];
+        for (int j = 0; j < Lanes; ++j) {
+            groupColumns[j] = static_cast<double>(x0 + j);
+        }
+        const VecD columnNumbers = load(groupColumns);
+        appendColumns(columnNumbers, bits0, upper, open, lists, filled);
+        if (lower > 0) {
+            appendColumns(columnNumbers, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+        }
+    } else {
+        (void)x0;
+        appendRows(c0, bits0, upper, open, lists, filled);
+        if (lower > 0) {
+            appendRows(c1, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+        }
+    }
+}
+
+// A whole strip of a whole group, the common case: each column's two
+// vectors of rows are loaded once and serve as its centre, as the right
+// neighbour of the column before and as the left neighbour of the column
+// after; the rows one up and one down come from them by a lane shift, but
+// for the strip's first row's upper neighbour and its last row's lower one,
+// loaded apart. Where the strip starts on a line, every other load is whole
+// lines.
+template <bool kPlaces>
+static void wholeGroup(const double* centre, std::ptrdiff_t rows, int x0, double threshold, unsigned open,
+                       double (*lists)[kListStride], int* filled)
+{
+    static_assert(kStripRows == 2 * Lanes && kGroupColumns == Lanes, "two vectors of rows, a square of columns");
+    const VecD t = set1(threshold);
+    VecD left0 = load(centre - rows), left1 = load(centre - rows + Lanes);
+    VecD mid0 = load(centre), mid1 = load(centre + Lanes);
+    VecD c0[Lanes], c1[Lanes];
+    std::uint64_t bits0 = 0, bits1 = 0;  // byte j: the peaks of column j
+#pragma GCC unroll 8
+    for (int j = 0; j < Lanes; ++j) {
+        const double* p = centre + j * rows;
+        const VecD right0 = load(p + rows), right1 = load(p + rows + Lanes);
+        MaskD peak0 = maskedLe(0xFF, t, mid0);
+        peak0 = maskedLe(peak0, left0, mid0);
+        peak0 = maskedLe(peak0, right0, mid0);
+        peak0 = maskedLe(peak0, load(p - 1), mid0);
+        peak0 = maskedLe(peak0, rowsFromOneDown(mid0, mid1), mid0);
+        MaskD peak1 = maskedLe(0xFF, t, mid1);
+        peak1 = maskedLe(peak1, left1, mid1);
+        peak1 = maskedLe(peak1, right1, mid1);
+        peak1 = maskedLe(peak1, rowsFromSevenDown(mid0, mid1), mid1);
+        peak1 = maskedLe(peak1, load(p + Lanes + 1), mid1);
+        bits0 |= static_cast<std::uint64_t>(maskBits(peak0)) << (8 * j);
+        bits1 |= static_cast<std::uint64_t>(maskBits(peak1)) << (8 * j);
+        c0[j] = mid0;
+        c1[j] = mid1;
+        left0 = mid0;
+        left1 = mid1;
+        mid0 = right0;
+        mid1 = right1;
+    }
+    appendGroup<kPlaces>(c0, c1, bits0, bits1, Lanes, Lanes, x0, open, lists, filled);
+}
+
 // Tests rows y0 .. y0 + band - 1 of `columns` (at most a group) consecutive
 // columns, the first (column x0) at `centre` (its row y0), and appends to
 // lists[i], for each row i whose bit is set in `open`, its peaks' values, or
@@ -372,7 +469,11 @@ template <bool kPlaces>
 static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, int x0, double threshold,
                       unsigned open, double (*lists)[kListStride], int* filled)
 {
-    static_assert(kBandRows == 2 * Lanes, "two vectors of rows");
+    static_assert(kStripRows == 2 * Lanes, "two vectors of rows");
+    if (band == kStripRows && columns == kGroupColumns) {
+        wholeGroup<kPlaces>(centre, rows, x0, threshold, open, lists, filled);
+        return;
+    }
     const VecD t = set1(threshold);
     const int upper = band < Lanes ? band : Lanes;
     const int lower = band - upper;
@@ -396,23 +497,7 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
             c1[j] = zero();
         }
     }
-    if constexpr (kPlaces) {
-        double groupColumns[Lanes];
-        for (int j = 0; j < Lanes; ++j) {
-            groupColumns[j] = static_cast<double>(x0 + j);
-        }
-        const VecD columnNumbers = load(groupColumns);
-        appendColumns(columnNumbers, bits0, upper, open, lists, filled);
-        if (lower > 0) {
-            appendColumns(columnNumbers, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
-        }
-    } else {
-        (void)x0;
-        appendRows(c0, bits0, upper, open, lists, filled);
-        if (lower > 0) {
-            appendRows(c1, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
-        }
-    }
+    appendGroup<kPlaces>(c0, c1, bits0, bits1, upper, lower, x0, open, lists, filled);
 }
 
 #else
@@ -426,20 +511,20 @@ template <bool kPlaces>
 static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, int x0, double threshold,
                       unsigned open, double (*lists)[kListStride], int* filled)
 {
-    constexpr int kVectors = kBandRows / Lanes;
-    static_assert(kVectors * Lanes == kBandRows, "a band is whole vectors");
+    constexpr int kVectors = kStripRows / Lanes;
+    static_assert(kVectors * Lanes == kStripRows, "a band is whole vectors");
     MaskD lanes[kVectors];  // the band's rows in each vector
     for (int q = 0; q < kVectors; ++q) {
         lanes[q] = firstN(band - Lanes * q);
     }
     const VecD t = set1(threshold);
     // Unrolled, so that the list positions stay in registers.
-    int f[kBandRows];
+    int f[kStripRows];
 #pragma GCC unroll 16
-    for (int i = 0; i < kBandRows; ++i) {
+    for (int i = 0; i < kStripRows; ++i) {
         f[i] = filled[i];
     }
-    double v[kBandRows];
+    double v[kStripRows];
     for (int j = 0; j < columns; ++j) {
         const double* p = centre + j * rows;
         unsigned take = 0;
@@ -453,49 +538,173 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
         if constexpr (kPlaces) {
             const double column = static_cast<double>(x0 + j);
 #pragma GCC unroll 16
-            for (int i = 0; i < kBandRows; ++i) {
+            for (int i = 0; i < kStripRows; ++i) {
                 lists[i][f[i]] = column;
                 f[i] += static_cast<int>((take >> i) & 1u);
             }
         } else {
             (void)x0;
 #pragma GCC unroll 16
-            for (int i = 0; i < kBandRows; ++i) {
+            for (int i = 0; i < kStripRows; ++i) {
                 lists[i][f[i]] = v[i];
                 f[i] += static_cast<int>((take >> i) & 1u);
             }
         }
     }
 #pragma GCC unroll 16
-    for (int i = 0; i < kBandRows; ++i) {
+    for (int i = 0; i < kStripRows; ++i) {
         filled[i] = f[i];
     }
 }
 
 #endif
 
+// The rows of the band from row y0: kBandRows, fewer at the end, and for the
+// first band fewer where that makes every later band start on a 64-byte
+// line (which the loads of a band's rows, and in a map of a whole number of
+// lines a column those of the columns beside it, then are too).
+static inline int bandRowsFrom(const double* map, int y0, int height)
+{
+    int rows = kBandRows;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(map + y0);
+    if (y0 == 1 && address % sizeof(double) == 0 && address % 64 != 0) {
+        rows = static_cast<int>((64 - address % 64) / sizeof(double)) + kBandRows - 8;
+    }
+    return height - 1 - y0 < rows ? height - 1 - y0 : rows;
+}
+
+// A band's lists: each row's peak values (with kPlaces their columns) in
+// column order, and where a full list left its row to the plain test.
+struct BandLists {
+    double values[kBandRows][kListStride];
+    int filled[kBandRows];
+    int fullFrom[kBandRows];  // first column a full list no longer holds
+    int y0, band;
+};
+
+// How far the ordered pass over a scanned band has come: row `row` of its
+// lists, value `next` (lists nullptr: no band waits).
+struct PendingBand {
+    const BandLists* lists;
+    int row, next;
+};
+
+// What the ordered pass adds to: the sum, or up to `capacity` places.
+struct OrderedTotal {
+    double sum;
+    int peaks;
+    double* places;
+    int capacity;
+};
+
+// Row i of a band past its full list: its columns from fullFrom by the
+// plain test, in order. False when the check said stop.
+template <bool kPlaces>
+static bool addRowRest(const BandLists& b, int i, const double* map, double threshold, int width, int height,
+                       OrderedTotal* into, StopCheck* check)
+{
+    const int y = b.y0 + i;
+    for (int x0 = b.fullFrom[i]; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
+        const int end = checkedRunEnd(x0, width - 2);
+        if (stopNow(check, end - x0 + 1)) {
+            return false;
+        }
+        for (int x = x0; x <= end; ++x) {
+            if (isPeak(map, threshold, x, y, width, height)) {
+                if constexpr (kPlaces) {
+                    if (into->peaks < into->capacity) {
+                        into->places[into->peaks] = placeOf(x, y, height);
+                    }
+                } else {
+                    into->sum = into->sum + getVal(map, x, y, width, height);
+                }
+                ++into->peaks;
+            }
+        }
+    }
+    return true;
+}
+
+// Takes up to `budget` more values of the waiting band, in the plain scan's
+// order: row by row, each row's list and then the rest of a full row. False
+// when the check said stop.
+template <bool kPlaces>
+static bool addPending(PendingBand* pending, int budget, const double* map, double threshold, int width, int height,
+                       OrderedTotal* into, StopCheck* check)
+{
+    const BandLists* b = pending->lists;
+    while (pending->row < b->band && budget > 0) {
+        const int i = pending->row;
+        const int n = b->filled[i];
+        const int end = n - pending->next < budget ? n : pending->next + budget;
+        const double* list = b->values[i];
+        if constexpr (kPlaces) {
+            const int y = b->y0 + i;
+            for (int k = pending->next; k < end; ++k) {
+                if (into->peaks + (k - pending->next) < into->capacity) {
+                    into->places[into->peaks + (k - pending->next)] = placeOf(static_cast<int>(list[k]), y, height);
+                }
+            }
+        } else {
+            double sum = into->sum;
+            for (int k = pending->next; k < end; ++k) {
+                sum = sum + list[k];
+            }
+            into->sum = sum;
+        }
+        into->peaks += end - pending->next;
+        budget -= end - pending->next;
+        pending->next = end;
+        if (end == n) {
+            if (!addRowRest<kPlaces>(*b, i, map, threshold, width, height, into, check)) {
+                return false;
+            }
+            ++pending->row;
+            pending->next = 0;
+        }
+    }
+    return true;
+}
+
 // The band walk (height and width above 2): the count and the sum of the
-// peaks, or with kPlaces the count and up to `capacity` places.
+// peaks, or with kPlaces the count and up to `capacity` places. The lists
+// of a scanned band are added while the next band is scanned, a share after
+// each group of columns, so that the chain of ordered additions runs beside
+// the tests instead of after them; a band's last values are taken before the
+// next band's first.
 template <bool kPlaces>
 static void bandWalk(const double* map, double threshold, int* count, double* sum, double* places, int capacity,
                      int width, int height, StopCheck* check)
 {
     const std::ptrdiff_t rows = height;
-    double lists[kBandRows][kListStride];
-    int filled[kBandRows];
-    int fullFrom[kBandRows];  // first column a full list no longer holds
-    double total = 0.0;
-    int peaks = 0;
-    for (int y0 = 1; y0 <= height - 2; y0 += kBandRows) {
-        const int band = height - 1 - y0 < kBandRows ? height - 1 - y0 : kBandRows;
+    BandLists bands[2];
+    int scanning = 0;
+    PendingBand pending{nullptr, 0, 0};
+    OrderedTotal into{0.0, 0, places, capacity};
+    const int groups = (width - 2 + kGroupColumns - 1) / kGroupColumns;
+    for (int y0 = 1, band = bandRowsFrom(map, 1, height); y0 <= height - 2;
+         y0 += band, band = bandRowsFrom(map, y0, height)) {
+        BandLists& b = bands[scanning];
+        b.y0 = y0;
+        b.band = band;
+        for (int i = 0; i < kBandRows; ++i) {
+            b.filled[i] = 0;
+            b.fullFrom[i] = width - 1;
+        }
+        // The waiting band's values, spread over this band's groups.
+        int share = 0;
+        if (pending.lists != nullptr) {
+            int waiting = 0;
+            for (int i = 0; i < pending.lists->band; ++i) {
+                waiting += pending.lists->filled[i];
+            }
+            share = waiting / groups + 1;
+        }
         // The rows the next band reads beyond those this band reads.
         const int nextFirst = y0 + band + 1;
         const int nextLast = height - 1 - nextFirst < kBandRows ? height - 1 : nextFirst + kBandRows;
-        for (int i = 0; i < kBandRows; ++i) {
-            filled[i] = 0;
-            fullFrom[i] = width - 1;
-        }
-        unsigned open = (1u << band) - 1u;  // rows whose lists still take values
+        // Rows whose lists still take values.
+        std::uint64_t open = band == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << band) - 1u;
         int unchecked = 0;  // groups that cannot fill any open list
         for (int x0 = 1; x0 <= width - 2; x0 += kGroupColumns) {
             if (--unchecked < 0) {
@@ -503,11 +712,11 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
                 // within a group of its end.
                 int fullest = 0;
                 for (int i = 0; i < band; ++i) {
-                    if (((open >> i) & 1u) != 0 && filled[i] > kListCapacity - kGroupColumns) {
-                        open &= ~(1u << i);
-                        fullFrom[i] = x0;
-                    } else if (((open >> i) & 1u) != 0 && filled[i] > fullest) {
-                        fullest = filled[i];
+                    if (((open >> i) & 1u) != 0 && b.filled[i] > kListCapacity - kGroupColumns) {
+                        open &= ~(std::uint64_t{1} << i);
+                        b.fullFrom[i] = x0;
+                    } else if (((open >> i) & 1u) != 0 && b.filled[i] > fullest) {
+                        fullest = b.filled[i];
                     }
                 }
                 unchecked = (kListCapacity - kGroupColumns - fullest) / kGroupColumns;
@@ -543,48 +752,36 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
                     __builtin_prefetch(below + nextLast, 0, 1);
                 }
             }
-            bandGroup<kPlaces>(column + y0, rows, band, columns, x0, threshold, open, lists, filled);
-        }
-        for (int i = 0; i < band; ++i) {
-            const double* list = lists[i];
-            const int y = y0 + i;
-            if constexpr (kPlaces) {
-                for (int k = 0; k < filled[i]; ++k) {
-                    if (peaks < capacity) {
-                        places[peaks] = placeOf(static_cast<int>(list[k]), y, height);
-                    }
-                    ++peaks;
-                }
-            } else {
-                for (int k = 0; k < filled[i]; ++k) {
-                    total = total + list[k];
-                }
-                peaks += filled[i];
+            for (int s0 = 0; s0 < band; s0 += kStripRows) {
+                const int strip = band - s0 < kStripRows ? band - s0 : kStripRows;
+                bandGroup<kPlaces>(column + y0 + s0, rows, strip, columns, x0, threshold,
+                                   static_cast<unsigned>(open >> s0) & ((1u << kStripRows) - 1u), b.values + s0,
+                                   b.filled + s0);
             }
-            for (int x0 = fullFrom[i]; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
-                const int end = checkedRunEnd(x0, width - 2);
-                if (stopNow(check, end - x0 + 1)) {
-                    *sum = 0.0;
-                    *count = 0;
-                    return;
-                }
-                for (int x = x0; x <= end; ++x) {
-                    if (isPeak(map, threshold, x, y, width, height)) {
-                        if constexpr (kPlaces) {
-                            if (peaks < capacity) {
-                                places[peaks] = placeOf(x, y, height);
-                            }
-                        } else {
-                            total = total + getVal(map, x, y, width, height);
-                        }
-                        ++peaks;
-                    }
-                }
+            if (pending.lists != nullptr &&
+                !addPending<kPlaces>(&pending, share, map, threshold, width, height, &into, check)) {
+                *sum = 0.0;
+                *count = 0;
+                return;
             }
         }
+        if (pending.lists != nullptr &&
+            !addPending<kPlaces>(&pending, 2147483647, map, threshold, width, height, &into, check)) {
+            *sum = 0.0;
+            *count = 0;
+            return;
+        }
+        pending = PendingBand{&b, 0, 0};
+        scanning ^= 1;
     }
-    *sum = total;
-    *count = peaks;
+    if (pending.lists != nullptr &&
+        !addPending<kPlaces>(&pending, 2147483647, map, threshold, width, height, &into, check)) {
+        *sum = 0.0;
+        *count = 0;
+        return;
+    }
+    *sum = into.sum;
+    *count = into.peaks;
 }
 
 static void getLocalMaximaVector(const double* map, double threshold, int* count, double* sum, int width,

@@ -36,11 +36,16 @@ bool getPeakPlacesUnlessStopped(SimdPath path, const double* map, double thresho
                                 int width, int height, int* peaks, StopRequested stop);
 inline constexpr long long kPeakWorkPerCheck = 1ll << 20;
 
-// The fast paths take the interior in bands of kPeakBandRows rows; each row of
-// a band lists up to kPeakListCapacity peak values, and a row whose list
-// comes within a group of columns of filling up takes the rest of its columns
-// by the plain test.
+// The fast paths take the interior in bands of kPeakBandRows rows
+// (kPeakBandRowsAvx512 on AVX-512), each group of columns a strip of
+// kPeakStripRows rows at a time; the first band is up to 7 rows shorter
+// where that lets every later one start on a 64-byte line. Each
+// row of a band lists up to kPeakListCapacity peak values, and a row whose
+// list comes within a group of columns of filling up takes the rest of its
+// columns by the plain test.
 inline constexpr int kPeakBandRows = 16;
+inline constexpr int kPeakBandRowsAvx512 = 32;
+inline constexpr int kPeakStripRows = 16;
 inline constexpr int kPeakListCapacity = 440;
 
 }  // namespace mapmex

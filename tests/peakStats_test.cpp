@@ -590,6 +590,136 @@ void expectPlacesOnEveryPath(const std::vector<double>& a, int M, int N, double 
 
 }  // namespace
 
+namespace {
+
+// A copy of a map that starts `offset` doubles past a 64-byte line, so that
+// the fast paths' first band (shortened to make later bands start on a line)
+// takes each of its lengths.
+struct PlacedMap {
+    std::vector<double> buffer;
+    const double* data;
+    PlacedMap(const std::vector<double>& a, int offset) : buffer(a.size() + 16, -9.0)
+    {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::size_t toLine = (64 - start % 64) % 64 / sizeof(double);
+        double* begin = buffer.data() + toLine + offset;
+        std::copy(a.begin(), a.end(), begin);
+        data = begin;
+    }
+};
+
+// Interior heights on both sides of every band length a path takes: the
+// bands of each target, a whole number of strips, and the first band, which
+// is up to seven rows shorter.
+std::vector<int> interiorHeightsAroundTheBands()
+{
+    std::vector<int> heights = {1, 2, 3};
+    for (int band : {kPeakBandRows, kPeakBandRowsAvx512}) {
+        for (int multiple = 1; multiple <= 3; ++multiple) {
+            for (int below = 9; below >= -2; --below) {
+                heights.push_back(multiple * band - below);
+            }
+        }
+        for (int strip = kPeakStripRows; strip < band; strip += kPeakStripRows) {
+            heights.push_back(strip - 1);
+            heights.push_back(strip);
+            heights.push_back(strip + 1);
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    return heights;
+}
+
+}  // namespace
+
+TEST(GetLocalMaximaPaths, EveryPathGivesTheRuleOnEveryBandLengthAndLineOffset)
+{
+    // Maps at each offset from a line, of interior heights around every band
+    // and strip length, and of widths around a group of eight columns (one
+    // whole group, one more column, one fewer, two groups): awkward values
+    // (ties, NaN, infinities) with magnitudes that make the sum's bits depend
+    // on its order. The count, sum and places against the rule itself.
+    const std::vector<int> heights = interiorHeightsAroundTheBands();
+    for (int offset = 0; offset < 8; ++offset) {
+        for (int interior : heights) {
+            for (int N : {3, 9, 10, 11, 18, 19}) {
+                const int M = interior + 2;
+                const std::vector<double> a =
+                    awkwardMap(static_cast<std::size_t>(M) * N, static_cast<uint32_t>(M * 131 + N * 7 + offset), 1e17);
+                const PlacedMap placed(a, offset);
+                for (double t : {-2.0, 1.0}) {
+                    const Stats expected = referenceStats(a, M, N, t);
+                    const std::vector<double> expectedPlaces = referencePlaces(a, M, N, t);
+                    for (SimdPath path : runnablePaths()) {
+                        Stats s{0.0, -99, -99.0};
+                        getLocalMaximaOnPath(path, placed.data, t, &s.count, &s.sum, N, M);
+                        EXPECT_EQ(expected.count, s.count)
+                            << simdPathName(path) << " " << M << "x" << N << " offset " << offset << " t " << t;
+                        EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum))
+                            << simdPathName(path) << " " << M << "x" << N << " offset " << offset << " t " << t;
+                        std::vector<double> places(expectedPlaces.size() + 1, -7.0);
+                        EXPECT_EQ(static_cast<int>(expectedPlaces.size()),
+                                  getPeakPlacesOnPath(path, placed.data, t, places.data(),
+                                                      static_cast<int>(expectedPlaces.size()), N, M));
+                        EXPECT_EQ(bitsOf(-7.0), bitsOf(places.back()));
+                        places.pop_back();
+                        EXPECT_TRUE(sameBits(expectedPlaces, places))
+                            << simdPathName(path) << " " << M << "x" << N << " offset " << offset << " t " << t;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathAddsFullRowsInOrderAcrossBands)
+{
+    // Several bands whose rows fill their lists at different columns or not
+    // at all, so that the rest of a full row, taken by the plain test while
+    // the next band is scanned, must come between its row's list and the
+    // next row: high columns between low ones, the high ones rising, with
+    // every fifth row low throughout (no peaks there) and every seventh
+    // column of the left half low in rows 3 mod 4 (fewer peaks there).
+    for (int offset : {0, 3}) {
+        for (int M : {kPeakBandRowsAvx512 * 3 + 5, kPeakBandRows * 2 + 2}) {
+            const int N = 2 * kPeakListCapacity + 41;
+            std::vector<double> a(static_cast<std::size_t>(M) * N, 1.0);
+            for (int col = 0; col < N; ++col) {
+                for (int row = 0; row < M; ++row) {
+                    double& v = a[row + static_cast<std::size_t>(col) * M];
+                    const bool high = col % 2 == 0 && row % 5 != 0 && !(col < N / 2 && col % 7 == 0 && row % 4 == 3);
+                    v = high ? 1e9 + col * 0.37 + row * 1e-3 : 1.0;
+                }
+            }
+            const PlacedMap placed(a, offset);
+            const Stats expected = referenceStats(a, M, N, 0.5);
+            const std::vector<double> expectedPlaces = referencePlaces(a, M, N, 0.5);
+            // Rows that fill their lists and rows that do not, in one map.
+            std::vector<int> peaksInRow(static_cast<std::size_t>(M), 0);
+            for (double place : expectedPlaces) {
+                ++peaksInRow[(static_cast<std::size_t>(place) - 1) % static_cast<std::size_t>(M)];
+            }
+            ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(), [](int n) { return n > kPeakListCapacity; }),
+                      M / 4);
+            ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(),
+                                    [](int n) { return n > 0 && n < kPeakListCapacity - 8; }),
+                      M / 8);
+            for (SimdPath path : runnablePaths()) {
+                Stats s{0.0, -99, -99.0};
+                getLocalMaximaOnPath(path, placed.data, 0.5, &s.count, &s.sum, N, M);
+                EXPECT_EQ(expected.count, s.count) << simdPathName(path) << " " << M << "x" << N;
+                EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path) << " " << M << "x" << N;
+                std::vector<double> places(expectedPlaces.size());
+                EXPECT_EQ(static_cast<int>(places.size()),
+                          getPeakPlacesOnPath(path, placed.data, 0.5, places.data(), static_cast<int>(places.size()),
+                                              N, M));
+                EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path) << " " << M << "x" << N;
+            }
+        }
+    }
+}
+
 TEST(PeakPlaces, WorkedExamples)
 {
     // 3x3 with 5 at the centre: element (2, 2), linear index 5.
