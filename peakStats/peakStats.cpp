@@ -134,8 +134,8 @@ static int getPeakPlacesPlain(const double* map, double threshold, double* place
 #if defined(MAPMEX_VEC_FIRST_TARGET)
 
 // ---- Fast paths: what every target shares -------------------------------------
-// The map is taken in bands of interior rows (16, 32 on AVX-512), each band
-// in groups of 8 columns, each group a strip of 16 rows at a time. Within a
+// The map is taken in bands of interior rows (kPeakBandRows), each band in
+// groups of 8 columns, each group a strip of 16 rows at a time. Within a
 // strip the peaks are found in memory order, column after column: a vector
 // of rows is compared with the threshold, with the same rows one column left
 // and right, and with itself shifted one row up and down. Which elements are
@@ -152,17 +152,17 @@ static int getPeakPlacesPlain(const double* map, double threshold, double* place
 //
 // A band reads only a few lines of each column: the next columns of the band
 // and the same columns of the next band are fetched ahead, since the hardware
-// prefetchers follow neither. The first band is shortened so that the
-// others start on a 64-byte line.
+// prefetchers follow neither. The first band is shortened so that the row
+// above each later one starts a 64-byte line.
 
 // Rows per strip, a whole number of vectors on every target: a group's
 // columns are tested a strip at a time.
 static const int kStripRows = kPeakStripRows;
 // Columns per group: a group adds at most this many values to a list.
 static const int kGroupColumns = 8;
-// Values one row's list holds (two bands' lists take 112 KiB of stack, 224
-// KiB on AVX-512), and the slack behind them that lets a group's values be
-// written at once at the end of a list.
+// Values one row's list holds (two bands' lists take 112 KiB of stack), and
+// the slack behind them that lets a group's values be written at once at the
+// end of a list.
 static const int kListCapacity = kPeakListCapacity;
 static const int kListStride = kListCapacity + kGroupColumns;
 
@@ -307,8 +307,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 #include "vec_pass_begin.h"
 
 // Rows per band (at most 64: a band's rows are bits of one word), a whole
-// number of strips: AVX-512 tests a band's rows with fewer instructions, so
-// it takes more rows for each column it reaches.
+// number of strips; a target of its own may take another height.
 #if MAPMEX_VEC_TARGET_IS(Avx512)
 static const int kBandRows = kPeakBandRowsAvx512;
 #else
@@ -423,8 +422,7 @@ static inline void appendGroup(VecD* c0, VecD* c1, std::uint64_t bits0, std::uin
 // neighbour of the column before and as the left neighbour of the column
 // after; the rows one up and one down come from them by a lane shift, but
 // for the strip's first row's upper neighbour and its last row's lower one,
-// loaded apart. Where the strip starts on a line, every other load is whole
-// lines.
+// loaded apart: four loads a column for its 16 rows, not ten.
 template <bool kPlaces>
 static void wholeGroup(const double* centre, std::ptrdiff_t rows, int x0, double threshold, unsigned open,
                        double (*lists)[kListStride], int* filled)
@@ -560,13 +558,15 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
 #endif
 
 // The rows of the band from row y0: kBandRows, fewer at the end, and for the
-// first band fewer where that makes every later band start on a 64-byte
-// line (which the loads of a band's rows, and in a map of a whole number of
-// lines a column those of the columns beside it, then are too).
+// first band fewer where that makes the row above every later band start a
+// 64-byte line. A band then reads the fewest lines of each column: its rows
+// and the two beside them, kBandRows + 2 = 18, are three lines, where they
+// would be four were the band's first row to start one (measured: the AVX2
+// path 10-15% slower that way, the AVX-512 path the same).
 static inline int bandRowsFrom(const double* map, int y0, int height)
 {
     int rows = kBandRows;
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(map + y0);
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(map + y0 - 1);
     if (y0 == 1 && address % sizeof(double) == 0 && address % 64 != 0) {
         rows = static_cast<int>((64 - address % 64) / sizeof(double)) + kBandRows - 8;
     }

@@ -43,8 +43,11 @@ inline constexpr long long kPeakWorkPerCheck = 1ll << 20;
 // row of a band lists up to kPeakListCapacity peak values, and a row whose
 // list comes within a group of columns of filling up takes the rest of its
 // columns by the plain test.
+// Measured on a 2048x2048 map: bands of 32 rows were no faster on AVX-512
+// (each band reads 6 lines of a column for 4 of its own, against 3 for 2)
+// and bands of 64 slower on AVX2, whose lists take a store per row and column.
 inline constexpr int kPeakBandRows = 16;
-inline constexpr int kPeakBandRowsAvx512 = 32;
+inline constexpr int kPeakBandRowsAvx512 = 16;
 inline constexpr int kPeakStripRows = 16;
 inline constexpr int kPeakListCapacity = 440;
 
