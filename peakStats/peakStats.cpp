@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace mapmex {
 
@@ -146,9 +147,10 @@ static int getPeakPlacesPlain(const double* map, double threshold, double* place
 // row's list, in column order; the band's rows are then added from their
 // lists, top to bottom, exactly in the order of the plain scan, a share of
 // them after each group of the next band, so that this chain of dependent
-// additions overlaps the next band's tests. A row whose list fills up (a map
-// with dense peaks) takes the rest of its columns by the plain test, still
-// in order.
+// additions overlaps the next band's tests. The lists are as long as the
+// map's interior rows, up to 16384 values (on the heap; on the stack, 440,
+// for narrow maps or when the heap has no room); a row whose list fills up
+// takes the rest of its columns by the plain test, still in order.
 //
 // A band reads only a few lines of each column: the next columns of the band
 // and the same columns of the next band are fetched ahead, since the hardware
@@ -160,11 +162,27 @@ static int getPeakPlacesPlain(const double* map, double threshold, double* place
 static const int kStripRows = kPeakStripRows;
 // Columns per group: a group adds at most this many values to a list.
 static const int kGroupColumns = 8;
-// Values one row's list holds (two bands' lists take 112 KiB of stack), and
-// the slack behind them that lets a group's values be written at once at the
-// end of a list.
+// Values one row's list on the stack holds (two bands' lists take 112 KiB),
+// and the slack behind every list that lets a group's values be written at
+// once at its end, and a row whose list is full go on being written there.
 static const int kListCapacity = kPeakListCapacity;
 static const int kListStride = kListCapacity + kGroupColumns;
+
+// A band's rows' lists: row i's at first + i * stride.
+struct RowLists {
+    double* first;
+    std::ptrdiff_t stride;
+};
+
+static inline double* rowList(RowLists lists, int i)
+{
+    return lists.first + i * lists.stride;
+}
+
+static inline RowLists rowsFrom(RowLists lists, int i)
+{
+    return RowLists{lists.first + i * lists.stride, lists.stride};
+}
 
 #endif
 
@@ -353,14 +371,14 @@ static inline std::uint64_t transposeBits8x8(std::uint64_t x)
 // transposed bits) are appended to its list, the slack behind the list
 // taking the rest of the store.
 static inline void appendRows(VecD* c, std::uint64_t columnBits, int band, unsigned open,
-                              double (*lists)[kListStride], int* filled)
+                              RowLists lists, int* filled)
 {
     static_assert(Lanes == kGroupColumns, "a group is one square of lanes");
     transpose(c);
     const std::uint64_t rowBits = transposeBits8x8(columnBits);
     for (int i = 0; i < band; ++i) {
         const unsigned take = ((open >> i) & 1u) != 0 ? static_cast<unsigned>(rowBits >> (8 * i)) & 0xFFu : 0u;
-        _mm512_storeu_pd(lists[i] + filled[i], _mm512_maskz_compress_pd(static_cast<__mmask8>(take), c[i]));
+        _mm512_storeu_pd(rowList(lists, i) + filled[i], _mm512_maskz_compress_pd(static_cast<__mmask8>(take), c[i]));
         filled[i] += __builtin_popcount(take);
     }
 }
@@ -368,12 +386,13 @@ static inline void appendRows(VecD* c, std::uint64_t columnBits, int band, unsig
 // As appendRows, for places: every row of the group lists the same columns,
 // `columns` (x0 .. x0 + 7), of which each row takes its peaks'.
 static inline void appendColumns(VecD columns, std::uint64_t columnBits, int band, unsigned open,
-                                 double (*lists)[kListStride], int* filled)
+                                 RowLists lists, int* filled)
 {
     const std::uint64_t rowBits = transposeBits8x8(columnBits);
     for (int i = 0; i < band; ++i) {
         const unsigned take = ((open >> i) & 1u) != 0 ? static_cast<unsigned>(rowBits >> (8 * i)) & 0xFFu : 0u;
-        _mm512_storeu_pd(lists[i] + filled[i], _mm512_maskz_compress_pd(static_cast<__mmask8>(take), columns));
+        _mm512_storeu_pd(rowList(lists, i) + filled[i],
+                         _mm512_maskz_compress_pd(static_cast<__mmask8>(take), columns));
         filled[i] += __builtin_popcount(take);
     }
 }
@@ -396,7 +415,7 @@ static inline VecD rowsFromSevenDown(VecD v0, VecD v1)
 // values, or with kPlaces their columns, x0 + j.
 template <bool kPlaces>
 static inline void appendGroup(VecD* c0, VecD* c1, std::uint64_t bits0, std::uint64_t bits1, int upper, int lower,
-                               int x0, unsigned open, double (*lists)[kListStride], int* filled)
+                               int x0, unsigned open, RowLists lists, int* filled)
 {
     if constexpr (kPlaces) {
         double groupColumns[Lanes];
@@ -406,13 +425,13 @@ static inline void appendGroup(VecD* c0, VecD* c1, std::uint64_t bits0, std::uin
         const VecD columnNumbers = load(groupColumns);
         appendColumns(columnNumbers, bits0, upper, open, lists, filled);
         if (lower > 0) {
-            appendColumns(columnNumbers, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+            appendColumns(columnNumbers, bits1, lower, open >> Lanes, rowsFrom(lists, Lanes), filled + Lanes);
         }
     } else {
         (void)x0;
         appendRows(c0, bits0, upper, open, lists, filled);
         if (lower > 0) {
-            appendRows(c1, bits1, lower, open >> Lanes, lists + Lanes, filled + Lanes);
+            appendRows(c1, bits1, lower, open >> Lanes, rowsFrom(lists, Lanes), filled + Lanes);
         }
     }
 }
@@ -425,7 +444,7 @@ static inline void appendGroup(VecD* c0, VecD* c1, std::uint64_t bits0, std::uin
 // loaded apart: four loads a column for its 16 rows, not ten.
 template <bool kPlaces>
 static void wholeGroup(const double* centre, std::ptrdiff_t rows, int x0, double threshold, unsigned open,
-                       double (*lists)[kListStride], int* filled)
+                       RowLists lists, int* filled)
 {
     static_assert(kStripRows == 2 * Lanes && kGroupColumns == Lanes, "two vectors of rows, a square of columns");
     const VecD t = set1(threshold);
@@ -465,7 +484,7 @@ static void wholeGroup(const double* centre, std::ptrdiff_t rows, int x0, double
 // with kPlaces their columns, moving filled[i] on.
 template <bool kPlaces>
 static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, int x0, double threshold,
-                      unsigned open, double (*lists)[kListStride], int* filled)
+                      unsigned open, RowLists lists, int* filled)
 {
     static_assert(kStripRows == 2 * Lanes, "two vectors of rows");
     if (band == kStripRows && columns == kGroupColumns) {
@@ -507,7 +526,7 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
 // every row's entry is written to its list and only a peak moves the list on.
 template <bool kPlaces>
 static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int columns, int x0, double threshold,
-                      unsigned open, double (*lists)[kListStride], int* filled)
+                      unsigned open, RowLists lists, int* filled)
 {
     constexpr int kVectors = kStripRows / Lanes;
     static_assert(kVectors * Lanes == kStripRows, "a band is whole vectors");
@@ -537,14 +556,14 @@ static void bandGroup(const double* centre, std::ptrdiff_t rows, int band, int c
             const double column = static_cast<double>(x0 + j);
 #pragma GCC unroll 16
             for (int i = 0; i < kStripRows; ++i) {
-                lists[i][f[i]] = column;
+                rowList(lists, i)[f[i]] = column;
                 f[i] += static_cast<int>((take >> i) & 1u);
             }
         } else {
             (void)x0;
 #pragma GCC unroll 16
             for (int i = 0; i < kStripRows; ++i) {
-                lists[i][f[i]] = v[i];
+                rowList(lists, i)[f[i]] = v[i];
                 f[i] += static_cast<int>((take >> i) & 1u);
             }
         }
@@ -576,7 +595,7 @@ static inline int bandRowsFrom(const double* map, int y0, int height)
 // A band's lists: each row's peak values (with kPlaces their columns) in
 // column order, and where a full list left its row to the plain test.
 struct BandLists {
-    double values[kBandRows][kListStride];
+    RowLists values;
     int filled[kBandRows];
     int fullFrom[kBandRows];  // first column a full list no longer holds
     int y0, band;
@@ -637,7 +656,7 @@ static bool addPending(PendingBand* pending, int budget, const double* map, doub
         const int i = pending->row;
         const int n = b->filled[i];
         const int end = n - pending->next < budget ? n : pending->next + budget;
-        const double* list = b->values[i];
+        const double* list = rowList(b->values, i);
         if constexpr (kPlaces) {
             const int y = b->y0 + i;
             for (int k = pending->next; k < end; ++k) {
@@ -673,11 +692,14 @@ static bool addPending(PendingBand* pending, int budget, const double* map, doub
 // the tests instead of after them; a band's last values are taken before the
 // next band's first.
 template <bool kPlaces>
-static void bandWalk(const double* map, double threshold, int* count, double* sum, double* places, int capacity,
-                     int width, int height, StopCheck* check)
+static void bandWalkWith(double* listSpace, int listCapacity, const double* map, double threshold, int* count,
+                         double* sum, double* places, int capacity, int width, int height, StopCheck* check)
 {
     const std::ptrdiff_t rows = height;
+    const std::ptrdiff_t stride = listCapacity + kGroupColumns;
     BandLists bands[2];
+    bands[0].values = RowLists{listSpace, stride};
+    bands[1].values = RowLists{listSpace + kBandRows * stride, stride};
     int scanning = 0;
     PendingBand pending{nullptr, 0, 0};
     OrderedTotal into{0.0, 0, places, capacity};
@@ -712,14 +734,14 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
                 // within a group of its end.
                 int fullest = 0;
                 for (int i = 0; i < band; ++i) {
-                    if (((open >> i) & 1u) != 0 && b.filled[i] > kListCapacity - kGroupColumns) {
+                    if (((open >> i) & 1u) != 0 && b.filled[i] > listCapacity - kGroupColumns) {
                         open &= ~(std::uint64_t{1} << i);
                         b.fullFrom[i] = x0;
                     } else if (((open >> i) & 1u) != 0 && b.filled[i] > fullest) {
                         fullest = b.filled[i];
                     }
                 }
-                unchecked = (kListCapacity - kGroupColumns - fullest) / kGroupColumns;
+                unchecked = (listCapacity - kGroupColumns - fullest) / kGroupColumns;
                 if (open == 0) {
                     break;  // every row's list is full: the rest goes by the plain test
                 }
@@ -755,8 +777,8 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
             for (int s0 = 0; s0 < band; s0 += kStripRows) {
                 const int strip = band - s0 < kStripRows ? band - s0 : kStripRows;
                 bandGroup<kPlaces>(column + y0 + s0, rows, strip, columns, x0, threshold,
-                                   static_cast<unsigned>(open >> s0) & ((1u << kStripRows) - 1u), b.values + s0,
-                                   b.filled + s0);
+                                   static_cast<unsigned>(open >> s0) & ((1u << kStripRows) - 1u),
+                                   rowsFrom(b.values, s0), b.filled + s0);
             }
             if (pending.lists != nullptr &&
                 !addPending<kPlaces>(&pending, share, map, threshold, width, height, &into, check)) {
@@ -782,6 +804,30 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
     }
     *sum = into.sum;
     *count = into.peaks;
+}
+
+// The band walk with lists for two bands: on the stack, kListCapacity values
+// a row; for a map whose rows could hold more peaks, lists as long as its
+// rows (at most kPeakListCapacityMost) from the heap where it has room, so
+// that wide maps are not left to the plain test.
+template <bool kPlaces>
+static void bandWalk(const double* map, double threshold, int* count, double* sum, double* places, int capacity,
+                     int width, int height, StopCheck* check)
+{
+    double stackLists[2 * kBandRows * kListStride];
+    const int wanted = width - 2 < kPeakListCapacityMost ? width - 2 : kPeakListCapacityMost;
+    double* heapLists = nullptr;
+    if (wanted > kListCapacity) {
+        const std::size_t values = 2 * static_cast<std::size_t>(kBandRows) * (wanted + kGroupColumns);
+        heapLists = static_cast<double*>(std::malloc(values * sizeof(double)));
+    }
+    if (heapLists != nullptr) {
+        bandWalkWith<kPlaces>(heapLists, wanted, map, threshold, count, sum, places, capacity, width, height, check);
+        std::free(heapLists);
+    } else {
+        bandWalkWith<kPlaces>(stackLists, kListCapacity, map, threshold, count, sum, places, capacity, width, height,
+                              check);
+    }
 }
 
 static void getLocalMaximaVector(const double* map, double threshold, int* count, double* sum, int width,

@@ -50,6 +50,10 @@ inline constexpr int kPeakBandRows = 16;
 inline constexpr int kPeakBandRowsAvx512 = 16;
 inline constexpr int kPeakStripRows = 16;
 inline constexpr int kPeakListCapacity = 440;
+// A map whose interior is wider than kPeakListCapacity columns takes lists
+// as long as its interior rows, at most kPeakListCapacityMost values, from
+// the heap (where that fails, those above).
+inline constexpr int kPeakListCapacityMost = 1 << 14;
 
 }  // namespace mapmex
 

@@ -683,7 +683,9 @@ TEST(GetLocalMaximaPaths, EveryPathAddsFullRowsInOrderAcrossBands)
     // column of the left half low in rows 3 mod 4 (fewer peaks there).
     for (int offset : {0, 3}) {
         for (int M : {kPeakBandRowsAvx512 * 3 + 5, kPeakBandRows * 2 + 2}) {
-            const int N = 2 * kPeakListCapacity + 41;
+            // Wider than the longest lists: rows of more peaks than a list
+            // holds beside rows of fewer.
+            const int N = 2 * kPeakListCapacityMost + 41;
             std::vector<double> a(static_cast<std::size_t>(M) * N, 1.0);
             for (int col = 0; col < N; ++col) {
                 for (int row = 0; row < M; ++row) {
@@ -700,10 +702,11 @@ TEST(GetLocalMaximaPaths, EveryPathAddsFullRowsInOrderAcrossBands)
             for (double place : expectedPlaces) {
                 ++peaksInRow[(static_cast<std::size_t>(place) - 1) % static_cast<std::size_t>(M)];
             }
-            ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(), [](int n) { return n > kPeakListCapacity; }),
+            ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(),
+                                    [](int n) { return n > kPeakListCapacityMost; }),
                       M / 4);
             ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(),
-                                    [](int n) { return n > 0 && n < kPeakListCapacity - 8; }),
+                                    [](int n) { return n > 0 && n < kPeakListCapacityMost - 8; }),
                       M / 8);
             for (SimdPath path : runnablePaths()) {
                 Stats s{0.0, -99, -99.0};
@@ -715,6 +718,78 @@ TEST(GetLocalMaximaPaths, EveryPathAddsFullRowsInOrderAcrossBands)
                           getPeakPlacesOnPath(path, placed.data, 0.5, places.data(), static_cast<int>(places.size()),
                                               N, M));
                 EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path) << " " << M << "x" << N;
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathGivesTheRuleAroundBothListLengths)
+{
+    // A map of up to kPeakListCapacity interior columns keeps its lists on
+    // the stack, a wider one takes lists as long as its interior rows, at
+    // most kPeakListCapacityMost, from the heap; a row whose list comes
+    // within a group of eight columns of its end takes the rest by the plain
+    // test. So: flat maps (every interior element a peak, each row's list
+    // filling up) of interior widths on both sides of each length, and maps
+    // of high columns between low ones with a number of peaks a row on both
+    // sides of the longest lists; awkward maps on both sides of the switch
+    // from the stack to the heap. Count, sum and places against the rule.
+    struct Case {
+        const char* what;
+        int M, N;
+        bool highColumns;
+    };
+    std::vector<Case> cases;
+    for (int interior : {kPeakBandRows - 1, kPeakBandRows + 1}) {
+        const int M = interior + 2;
+        for (int width : {kPeakListCapacity - 9, kPeakListCapacity - 8, kPeakListCapacity - 7, kPeakListCapacity,
+                          kPeakListCapacity + 1, kPeakListCapacityMost - 8, kPeakListCapacityMost,
+                          kPeakListCapacityMost + 1}) {
+            cases.push_back({"flat", M, width + 2, false});
+        }
+        for (int peaksPerRow : {kPeakListCapacityMost - 9, kPeakListCapacityMost - 8, kPeakListCapacityMost,
+                                kPeakListCapacityMost + 1, kPeakListCapacityMost + 9}) {
+            cases.push_back({"high columns", M, 2 * peaksPerRow + 2, true});
+        }
+    }
+    for (const Case& c : cases) {
+        std::vector<double> a(static_cast<std::size_t>(c.M) * c.N, 3.0);
+        if (c.highColumns) {
+            // Columns 2, 4, ..., N - 2 high, rising, so the sum depends on its order.
+            for (int col = 0; col < c.N; ++col) {
+                const double level = col % 2 == 0 && col >= 2 && col <= c.N - 2 ? 1e9 + col * 0.37 : 1.0;
+                std::fill(a.begin() + static_cast<std::ptrdiff_t>(col) * c.M,
+                          a.begin() + static_cast<std::ptrdiff_t>(col + 1) * c.M, level);
+            }
+        }
+        const Stats expected = referenceStats(a, c.M, c.N, 0.5);
+        const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.5);
+        ASSERT_EQ(static_cast<std::size_t>(c.M - 2) * (c.highColumns ? (c.N - 2) / 2 : c.N - 2),
+                  expectedPlaces.size())
+            << c.what << " " << c.M << "x" << c.N;
+        for (SimdPath path : runnablePaths()) {
+            const Stats fast = pathStats(path, a, c.M, c.N, 0.5);
+            EXPECT_EQ(expected.count, fast.count) << simdPathName(path) << " " << c.what << " " << c.M << "x" << c.N;
+            EXPECT_EQ(bitsOf(expected.sum), bitsOf(fast.sum))
+                << simdPathName(path) << " " << c.what << " " << c.M << "x" << c.N;
+            EXPECT_TRUE(sameBits(expectedPlaces, pathPlaces(path, a, c.M, c.N, 0.5)))
+                << simdPathName(path) << " " << c.what << " " << c.M << "x" << c.N;
+        }
+    }
+    for (int width : {kPeakListCapacity, kPeakListCapacity + 1}) {
+        for (int M : {kPeakBandRows + 2, 2 * kPeakBandRows + 5}) {
+            const int N = width + 2;
+            const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M * 3 + N, 1e17);
+            for (double t : {-2.0, 1.0}) {
+                const Stats expected = referenceStats(a, M, N, t);
+                const std::vector<double> expectedPlaces = referencePlaces(a, M, N, t);
+                for (SimdPath path : runnablePaths()) {
+                    const Stats fast = pathStats(path, a, M, N, t);
+                    EXPECT_EQ(expected.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
+                    EXPECT_EQ(bitsOf(expected.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
+                    EXPECT_TRUE(sameBits(expectedPlaces, pathPlaces(path, a, M, N, t)))
+                        << simdPathName(path) << " " << M << "x" << N;
+                }
             }
         }
     }

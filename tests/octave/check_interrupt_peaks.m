@@ -1,14 +1,15 @@
 % Ctrl-C stops a long peakStats call: a child octave-cli makes an 8192x8192
 % map and calls [m, n, s, idx] = peakStats(A, t) (two passes: the count and
-% sum, then the places) inside a try/catch; 0.5 s after the call starts it
-% gets SIGINT, as Ctrl-C sends it. The call must stop within a second of the
+% sum, then the places) inside a try/catch; while the call runs it gets
+% SIGINT, as Ctrl-C sends it. The call must stop within a second of the
 % signal with mapmex:peakStats:interrupted, which the child catches and
 % prints, and the session must go on: the child then makes another call and
-% exits 0. On the plain path with random values (about 3 s uninterrupted),
-% and on the vector path the CPU takes by default with a flat map (every
-% interior element a peak, which the vector paths take partly by the plain
-% test: seconds too). Prints the time each call took to stop; ends with
-% "N passed, N failed".
+% exits 0. On the plain path with random values (about 3.5 s uninterrupted
+% here), and on the vector path the CPU takes by default with a flat map,
+% signalled 0.2 s after the call starts (every interior element a peak: 67
+% million places, about 1 s uninterrupted; a stop there can wait for the
+% host to make the 512 MiB column of places). Prints the time each call
+% took to stop; ends with "N passed, N failed".
 %
 %   octave-cli tests/octave/check_interrupt_peaks.m [moduleDir]
 1;
@@ -62,8 +63,9 @@ fprintf(fid, '%s\n', ...
   'exit(0);');
 fclose(fid);
 
-% The path name, or '' for the default one, and the map.
-runs = {'plain', 'random'; '', 'flat'};
+% The path name, or '' for the default one, the map, and the seconds from
+% the call's start to the signal.
+runs = {'plain', 'random', 0.5; '', 'flat', 0.2};
 passed = 0;
 failed = 0;
 for i = 1:rows(runs)
@@ -76,7 +78,7 @@ for i = 1:rows(runs)
   end
   [in, out, pid] = popen2(octave, {'--norc', '--no-history', '--no-gui', child, moduleDir, runs{i, 2}});
   started = nextLine(out, 60);
-  pause(0.5);
+  pause(runs{i, 3});
   kill(pid, 2);  % SIGINT
   signalled = tic;
   caught = nextLine(out, 30);
