@@ -25,6 +25,10 @@
 %   for bit. [r, c] = ind2sub(size(A), idx) gives rows and columns; sort(idx)
 %   gives the order of find. idx is computed only when asked for.
 %
+%   Ctrl-C stops a long call (a map of many millions of elements) within
+%   about a second, with the error mapmex:peakStats:interrupted and no
+%   output; A is left as it was.
+%
 %   A is only read. Both inputs must be real, full double arrays, and A a
 %   matrix: a map with pages (M-by-N-by-3) is refused, not read as M-by-3N.
 %   Take it one page at a time:

@@ -590,6 +590,211 @@ void expectPlacesOnEveryPath(const std::vector<double>& a, int M, int N, double 
 
 }  // namespace
 
+namespace {
+
+// A copy of a map that starts `offset` doubles past a 64-byte line, so that
+// the fast paths' first band (shortened to make later bands start on a line)
+// takes each of its lengths.
+struct PlacedMap {
+    std::vector<double> buffer;
+    const double* data;
+    PlacedMap(const std::vector<double>& a, int offset) : buffer(a.size() + 16, -9.0)
+    {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::size_t toLine = (64 - start % 64) % 64 / sizeof(double);
+        double* begin = buffer.data() + toLine + offset;
+        std::copy(a.begin(), a.end(), begin);
+        data = begin;
+    }
+};
+
+// Interior heights on both sides of every band length a path takes: the
+// bands of each target, a whole number of strips, and the first band, which
+// is up to seven rows shorter.
+std::vector<int> interiorHeightsAroundTheBands()
+{
+    std::vector<int> heights = {1, 2, 3};
+    for (int band : {kPeakBandRows, kPeakBandRowsAvx512}) {
+        for (int multiple = 1; multiple <= 3; ++multiple) {
+            for (int below = 9; below >= -2; --below) {
+                heights.push_back(multiple * band - below);
+            }
+        }
+        for (int strip = kPeakStripRows; strip < band; strip += kPeakStripRows) {
+            heights.push_back(strip - 1);
+            heights.push_back(strip);
+            heights.push_back(strip + 1);
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    return heights;
+}
+
+}  // namespace
+
+TEST(GetLocalMaximaPaths, EveryPathGivesTheRuleOnEveryBandLengthAndLineOffset)
+{
+    // Maps at each offset from a line, of interior heights around every band
+    // and strip length, and of widths around a group of eight columns (one
+    // whole group, one more column, one fewer, two groups): awkward values
+    // (ties, NaN, infinities) with magnitudes that make the sum's bits depend
+    // on its order. The count, sum and places against the rule itself.
+    const std::vector<int> heights = interiorHeightsAroundTheBands();
+    for (int offset = 0; offset < 8; ++offset) {
+        for (int interior : heights) {
+            for (int N : {3, 9, 10, 11, 18, 19}) {
+                const int M = interior + 2;
+                const std::vector<double> a =
+                    awkwardMap(static_cast<std::size_t>(M) * N, static_cast<uint32_t>(M * 131 + N * 7 + offset), 1e17);
+                const PlacedMap placed(a, offset);
+                for (double t : {-2.0, 1.0}) {
+                    const Stats expected = referenceStats(a, M, N, t);
+                    const std::vector<double> expectedPlaces = referencePlaces(a, M, N, t);
+                    for (SimdPath path : runnablePaths()) {
+                        Stats s{0.0, -99, -99.0};
+                        getLocalMaximaOnPath(path, placed.data, t, &s.count, &s.sum, N, M);
+                        EXPECT_EQ(expected.count, s.count)
+                            << simdPathName(path) << " " << M << "x" << N << " offset " << offset << " t " << t;
+                        EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum))
+                            << simdPathName(path) << " " << M << "x" << N << " offset " << offset << " t " << t;
+                        std::vector<double> places(expectedPlaces.size() + 1, -7.0);
+                        EXPECT_EQ(static_cast<int>(expectedPlaces.size()),
+                                  getPeakPlacesOnPath(path, placed.data, t, places.data(),
+                                                      static_cast<int>(expectedPlaces.size()), N, M));
+                        EXPECT_EQ(bitsOf(-7.0), bitsOf(places.back()));
+                        places.pop_back();
+                        EXPECT_TRUE(sameBits(expectedPlaces, places))
+                            << simdPathName(path) << " " << M << "x" << N << " offset " << offset << " t " << t;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathAddsFullRowsInOrderAcrossBands)
+{
+    // Several bands whose rows fill their lists at different columns or not
+    // at all, so that the rest of a full row, taken by the plain test while
+    // the next band is scanned, must come between its row's list and the
+    // next row: high columns between low ones, the high ones rising, with
+    // every fifth row low throughout (no peaks there) and every seventh
+    // column of the left half low in rows 3 mod 4 (fewer peaks there).
+    for (int offset : {0, 3}) {
+        for (int M : {kPeakBandRowsAvx512 * 3 + 5, kPeakBandRows * 2 + 2}) {
+            // Wider than the longest lists: rows of more peaks than a list
+            // holds beside rows of fewer.
+            const int N = 2 * kPeakListCapacityMost + 41;
+            std::vector<double> a(static_cast<std::size_t>(M) * N, 1.0);
+            for (int col = 0; col < N; ++col) {
+                for (int row = 0; row < M; ++row) {
+                    double& v = a[row + static_cast<std::size_t>(col) * M];
+                    const bool high = col % 2 == 0 && row % 5 != 0 && !(col < N / 2 && col % 7 == 0 && row % 4 == 3);
+                    v = high ? 1e9 + col * 0.37 + row * 1e-3 : 1.0;
+                }
+            }
+            const PlacedMap placed(a, offset);
+            const Stats expected = referenceStats(a, M, N, 0.5);
+            const std::vector<double> expectedPlaces = referencePlaces(a, M, N, 0.5);
+            // Rows that fill their lists and rows that do not, in one map.
+            std::vector<int> peaksInRow(static_cast<std::size_t>(M), 0);
+            for (double place : expectedPlaces) {
+                ++peaksInRow[(static_cast<std::size_t>(place) - 1) % static_cast<std::size_t>(M)];
+            }
+            ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(),
+                                    [](int n) { return n > kPeakListCapacityMost; }),
+                      M / 4);
+            ASSERT_GE(std::count_if(peaksInRow.begin(), peaksInRow.end(),
+                                    [](int n) { return n > 0 && n < kPeakListCapacityMost - 8; }),
+                      M / 8);
+            for (SimdPath path : runnablePaths()) {
+                Stats s{0.0, -99, -99.0};
+                getLocalMaximaOnPath(path, placed.data, 0.5, &s.count, &s.sum, N, M);
+                EXPECT_EQ(expected.count, s.count) << simdPathName(path) << " " << M << "x" << N;
+                EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path) << " " << M << "x" << N;
+                std::vector<double> places(expectedPlaces.size());
+                EXPECT_EQ(static_cast<int>(places.size()),
+                          getPeakPlacesOnPath(path, placed.data, 0.5, places.data(), static_cast<int>(places.size()),
+                                              N, M));
+                EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path) << " " << M << "x" << N;
+            }
+        }
+    }
+}
+
+TEST(GetLocalMaximaPaths, EveryPathGivesTheRuleAroundBothListLengths)
+{
+    // A map of up to kPeakListCapacity interior columns keeps its lists on
+    // the stack, a wider one takes lists as long as its interior rows, at
+    // most kPeakListCapacityMost, from the heap; a row whose list comes
+    // within a group of eight columns of its end takes the rest by the plain
+    // test. So: flat maps (every interior element a peak, each row's list
+    // filling up) of interior widths on both sides of each length, and maps
+    // of high columns between low ones with a number of peaks a row on both
+    // sides of the longest lists; awkward maps on both sides of the switch
+    // from the stack to the heap. Count, sum and places against the rule.
+    struct Case {
+        const char* what;
+        int M, N;
+        bool highColumns;
+    };
+    std::vector<Case> cases;
+    for (int interior : {kPeakBandRows - 1, kPeakBandRows + 1}) {
+        const int M = interior + 2;
+        for (int width : {kPeakListCapacity - 9, kPeakListCapacity - 8, kPeakListCapacity - 7, kPeakListCapacity,
+                          kPeakListCapacity + 1, kPeakListCapacityMost - 8, kPeakListCapacityMost,
+                          kPeakListCapacityMost + 1}) {
+            cases.push_back({"flat", M, width + 2, false});
+        }
+        for (int peaksPerRow : {kPeakListCapacityMost - 9, kPeakListCapacityMost - 8, kPeakListCapacityMost,
+                                kPeakListCapacityMost + 1, kPeakListCapacityMost + 9}) {
+            cases.push_back({"high columns", M, 2 * peaksPerRow + 2, true});
+        }
+    }
+    for (const Case& c : cases) {
+        std::vector<double> a(static_cast<std::size_t>(c.M) * c.N, 3.0);
+        if (c.highColumns) {
+            // Columns 2, 4, ..., N - 2 high, rising, so the sum depends on its order.
+            for (int col = 0; col < c.N; ++col) {
+                const double level = col % 2 == 0 && col >= 2 && col <= c.N - 2 ? 1e9 + col * 0.37 : 1.0;
+                std::fill(a.begin() + static_cast<std::ptrdiff_t>(col) * c.M,
+                          a.begin() + static_cast<std::ptrdiff_t>(col + 1) * c.M, level);
+            }
+        }
+        const Stats expected = referenceStats(a, c.M, c.N, 0.5);
+        const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.5);
+        ASSERT_EQ(static_cast<std::size_t>(c.M - 2) * (c.highColumns ? (c.N - 2) / 2 : c.N - 2),
+                  expectedPlaces.size())
+            << c.what << " " << c.M << "x" << c.N;
+        for (SimdPath path : runnablePaths()) {
+            const Stats fast = pathStats(path, a, c.M, c.N, 0.5);
+            EXPECT_EQ(expected.count, fast.count) << simdPathName(path) << " " << c.what << " " << c.M << "x" << c.N;
+            EXPECT_EQ(bitsOf(expected.sum), bitsOf(fast.sum))
+                << simdPathName(path) << " " << c.what << " " << c.M << "x" << c.N;
+            EXPECT_TRUE(sameBits(expectedPlaces, pathPlaces(path, a, c.M, c.N, 0.5)))
+                << simdPathName(path) << " " << c.what << " " << c.M << "x" << c.N;
+        }
+    }
+    for (int width : {kPeakListCapacity, kPeakListCapacity + 1}) {
+        for (int M : {kPeakBandRows + 2, 2 * kPeakBandRows + 5}) {
+            const int N = width + 2;
+            const std::vector<double> a = awkwardMap(static_cast<std::size_t>(M) * N, M * 3 + N, 1e17);
+            for (double t : {-2.0, 1.0}) {
+                const Stats expected = referenceStats(a, M, N, t);
+                const std::vector<double> expectedPlaces = referencePlaces(a, M, N, t);
+                for (SimdPath path : runnablePaths()) {
+                    const Stats fast = pathStats(path, a, M, N, t);
+                    EXPECT_EQ(expected.count, fast.count) << simdPathName(path) << " " << M << "x" << N;
+                    EXPECT_EQ(bitsOf(expected.sum), bitsOf(fast.sum)) << simdPathName(path) << " " << M << "x" << N;
+                    EXPECT_TRUE(sameBits(expectedPlaces, pathPlaces(path, a, M, N, t)))
+                        << simdPathName(path) << " " << M << "x" << N;
+                }
+            }
+        }
+    }
+}
+
 TEST(PeakPlaces, WorkedExamples)
 {
     // 3x3 with 5 at the centre: element (2, 2), linear index 5.
@@ -747,4 +952,197 @@ TEST(PeakStatsGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
         }
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
+}
+
+// ---- Stopping on request (Ctrl-C) ---------------------------------------------------
+
+namespace {
+
+// A stop function that says "stop" at its stopAt-th question (never when 0),
+// counting the questions.
+int questionsAsked = 0;
+int stopAtQuestion = 0;
+
+bool stopAtTheChosenQuestion()
+{
+    ++questionsAsked;
+    return stopAtQuestion != 0 && questionsAsked >= stopAtQuestion;
+}
+
+void resetQuestions(int stopAt)
+{
+    questionsAsked = 0;
+    stopAtQuestion = stopAt;
+}
+
+// Maps of a few times the elements between two questions, each taking a
+// road of its own through the kernels: a square map (bands across many
+// columns), 3 rows (one band of one row, whose list fills up, so that
+// nearly all of it goes by the plain test) and 3 columns (many bands of
+// one column each).
+struct LongMap {
+    const char* what;
+    int M, N;
+};
+
+const LongMap kLongMaps[] = {
+    {"square", 2050, 2050},
+    {"3 rows", 3, 4200002},
+    {"3 columns", 4200002, 3},
+};
+
+std::int64_t interiorOf(const LongMap& c)
+{
+    return static_cast<std::int64_t>(c.M - 2) * (c.N - 2);
+}
+
+}  // namespace
+
+TEST(PeakStatsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
+{
+    for (const LongMap& c : kLongMaps) {
+        ASSERT_GT(interiorOf(c), 3 * kPeakWorkPerCheck) << c.what;
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 61, -1.0, 1.0);
+        const Stats expected = referenceStats(a, c.M, c.N, 0.25);
+        const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.25);
+        for (SimdPath path : runnablePaths()) {
+            resetQuestions(0);
+            Stats s{0.0, -99, -99.0};
+            EXPECT_TRUE(
+                getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M, stopAtTheChosenQuestion));
+            EXPECT_EQ(expected.count, s.count) << simdPathName(path) << " " << c.what;
+            EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path) << " " << c.what;
+            // About once per kPeakWorkPerCheck elements tested (a fast path
+            // tests the columns of a full row twice, at most).
+            EXPECT_GE(questionsAsked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(questionsAsked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
+
+            resetQuestions(0);
+            std::vector<double> places(expectedPlaces.size());
+            int peaks = -1;
+            EXPECT_TRUE(getPeakPlacesUnlessStopped(path, a.data(), 0.25, places.data(), static_cast<int>(places.size()),
+                                                   c.N, c.M, &peaks, stopAtTheChosenQuestion));
+            EXPECT_EQ(static_cast<int>(expectedPlaces.size()), peaks) << simdPathName(path) << " " << c.what;
+            EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(questionsAsked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(questionsAsked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
+        }
+    }
+    resetQuestions(0);
+}
+
+TEST(PeakStatsStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
+{
+    for (const LongMap& c : kLongMaps) {
+        const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 67, -1.0, 1.0);
+        for (SimdPath path : runnablePaths()) {
+            for (int stopAt : {1, 2}) {
+                resetQuestions(stopAt);
+                Stats s{0.0, -99, -99.0};
+                EXPECT_FALSE(getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M,
+                                                         stopAtTheChosenQuestion))
+                    << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(0, s.count) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(bitsOf(0.0), bitsOf(s.sum)) << simdPathName(path) << " " << c.what;
+
+                resetQuestions(stopAt);
+                std::vector<double> places(static_cast<std::size_t>(c.M) * c.N / 2, -7.0);
+                int peaks = -1;
+                EXPECT_FALSE(getPeakPlacesUnlessStopped(path, a.data(), 0.25, places.data(),
+                                                        static_cast<int>(places.size()), c.N, c.M, &peaks,
+                                                        stopAtTheChosenQuestion))
+                    << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(0, peaks) << simdPathName(path) << " " << c.what;
+            }
+        }
+    }
+    resetQuestions(0);
+}
+
+TEST(PeakStatsStops, ShortCallsAndNoStopFunctionAreNeverStopped)
+{
+    const int M = 300, N = 300;
+    const std::vector<double> a = randomValues(static_cast<std::size_t>(M) * N, 71, -1.0, 1.0);
+    const Stats expected = referenceStats(a, M, N, 0.0);
+    const std::vector<double> expectedPlaces = referencePlaces(a, M, N, 0.0);
+    for (SimdPath path : runnablePaths()) {
+        resetQuestions(1);
+        Stats s{0.0, -99, -99.0};
+        EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, stopAtTheChosenQuestion));
+        EXPECT_EQ(expected.count, s.count) << simdPathName(path);
+        EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path);
+        std::vector<double> places(expectedPlaces.size());
+        int peaks = -1;
+        EXPECT_TRUE(getPeakPlacesUnlessStopped(path, a.data(), 0.0, places.data(), static_cast<int>(places.size()), N,
+                                               M, &peaks, stopAtTheChosenQuestion));
+        EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path);
+        EXPECT_EQ(0, questionsAsked) << simdPathName(path);
+        EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, nullptr));
+        EXPECT_EQ(expected.count, s.count) << simdPathName(path);
+    }
+    resetQuestions(0);
+}
+
+TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
+{
+    const LongMap& c = kLongMaps[0];
+    const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 73, -1.0, 1.0);
+    const Stats expected = referenceStats(a, c.M, c.N, 0.25);
+    const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.25);
+    for (SimdPath path : runnablePaths()) {
+        setEnvironment("MAPMEX_SIMD", simdPathName(path));
+        // The questions the count and sum ask: a stop at the next one comes
+        // in the places' pass.
+        Arrays arrays;
+        const mxArray* map = arrays.dbl(c.M, c.N, a);
+        resetQuestions(0);
+        standaloneSetInterruptHook(stopAtTheChosenQuestion);
+        {
+            Call whole(mexFunction, 3, {map, arrays.scalar(0.25)});
+            ASSERT_FALSE(whole.result.refused) << whole.result.message;
+        }
+        const int statsQuestions = questionsAsked;
+        ASSERT_GE(statsQuestions, 2) << simdPathName(path);
+        for (int nlhs : {1, 3, 4}) {
+            std::vector<int> stops = {1, statsQuestions};
+            if (nlhs == 4) {
+                stops.push_back(statsQuestions + 1);
+                stops.push_back(2 * statsQuestions);
+            }
+            for (int stopAt : stops) {
+                resetQuestions(stopAt);
+                standaloneResetLedger();
+                EXPECT_TRUE(refusedWith(mexFunction, nlhs, {map, arrays.scalar(0.25)}, "mapmex:peakStats:interrupted"))
+                    << simdPathName(path) << " nlhs " << nlhs << " stop at " << stopAt;
+                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " nlhs " << nlhs;
+                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
+                EXPECT_TRUE(sameBits(a, dataOf(map))) << simdPathName(path);
+            }
+        }
+        // The message says what happened, in each pass, and no slot holds a result.
+        for (int stopAt : {1, statsQuestions + 1}) {
+            resetQuestions(stopAt);
+            GatewayResult result = standaloneCall(mexFunction, 4, {map, arrays.scalar(0.25)});
+            ASSERT_TRUE(result.refused) << simdPathName(path);
+            for (mxArray* output : result.outputs) {
+                EXPECT_EQ(nullptr, output) << simdPathName(path);
+            }
+            EXPECT_EQ(stopAt == 1 ? "stopped by Ctrl-C before the 2050x2050 map was scanned; no result"
+                                  : "stopped by Ctrl-C before the 2050x2050 map's peaks were placed; no result",
+                      result.message);
+            standaloneFreeOutputs(result);
+        }
+        standaloneSetInterruptHook(nullptr);
+        // Not stopped: the bits of the rule.
+        Call call(mexFunction, 4, {map, arrays.scalar(0.25)});
+        ASSERT_FALSE(call.result.refused) << call.result.message;
+        EXPECT_EQ(bitsOf(expected.mean), bitsOf(dataOf(call.output(0))[0])) << simdPathName(path);
+        EXPECT_EQ(static_cast<double>(expected.count), dataOf(call.output(1))[0]) << simdPathName(path);
+        EXPECT_EQ(bitsOf(expected.sum), bitsOf(dataOf(call.output(2))[0])) << simdPathName(path);
+        EXPECT_TRUE(sameBits(expectedPlaces, dataOf(call.output(3)))) << simdPathName(path);
+    }
+    setEnvironment("MAPMEX_SIMD", nullptr);
+    resetQuestions(0);
 }
