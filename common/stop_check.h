@@ -25,20 +25,26 @@ struct StopCheck {
     bool stopped;
 };
 
-// Charges `work` and, once kWorkPerStopCheck has been charged since the last
+// Charges `work` and, once `every` units have been charged since the last
 // question, asks. True when the caller must stop: it then does none of that
 // work. Once the answer has been yes it is not asked again.
-static inline bool stopNow(StopCheck* check, std::int64_t work)
+static inline bool stopNowEvery(StopCheck* check, std::int64_t work, std::int64_t every)
 {
     if (check->stopped) {
         return true;
     }
     check->work += work;
-    if (check->ask != nullptr && check->work >= kWorkPerStopCheck) {
+    if (check->ask != nullptr && check->work >= every) {
         check->work = 0;
         check->stopped = check->ask();
     }
     return check->stopped;
+}
+
+// stopNowEvery at the common rate, once every kWorkPerStopCheck units.
+static inline bool stopNow(StopCheck* check, std::int64_t work)
+{
+    return stopNowEvery(check, work, kWorkPerStopCheck);
 }
 
 // As stopNow, for loops over many small items: the work is first added up

@@ -27,25 +27,10 @@ double getVal(const double* data, int x, int y, int width, int height)
 }
 
 // Whether to stop: a kernel charges the elements it is about to test and
-// asks the caller's function once every kPeakWorkPerCheck of them, so a
-// check costs nothing next to the work between two.
-struct StopCheck {
-    StopRequested ask;  // nullptr: never stop
-    std::int64_t work;  // charged since the last question
-    bool stopped;
-};
-
-static inline bool stopNow(StopCheck* check, std::int64_t work)
+// asks the caller's function once every kPeakWorkPerCheck of them.
+static inline bool stopNowPeaks(StopCheck* check, std::int64_t work)
 {
-    if (check->stopped) {
-        return true;
-    }
-    check->work += work;
-    if (check->ask != nullptr && check->work >= kPeakWorkPerCheck) {
-        check->work = 0;
-        check->stopped = check->ask();
-    }
-    return check->stopped;
+    return stopNowEvery(check, work, kPeakWorkPerCheck);
 }
 
 // Columns of one row that the plain scans test between two charges: a map
@@ -73,7 +58,7 @@ static void getLocalMaximaPlain(const double* map, double threshold, int* count,
     for (int y = 1; y <= height - 2; ++y) {
         for (int x0 = 1; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
             const int end = checkedRunEnd(x0, width - 2);
-            if (stopNow(check, end - x0 + 1)) {
+            if (stopNowPeaks(check, end - x0 + 1)) {
                 return;
             }
             for (int x = x0; x <= end; ++x) {
@@ -116,7 +101,7 @@ static int getPeakPlacesPlain(const double* map, double threshold, double* place
     for (int y = 1; y <= height - 2; ++y) {
         for (int x0 = 1; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
             const int end = checkedRunEnd(x0, width - 2);
-            if (stopNow(check, end - x0 + 1)) {
+            if (stopNowPeaks(check, end - x0 + 1)) {
                 return peaks;
             }
             for (int x = x0; x <= end; ++x) {
@@ -164,7 +149,7 @@ static const int kStripRows = kPeakStripRows;
 static const int kGroupColumns = 8;
 // Values one row's list on the stack holds (two bands' lists take 112 KiB),
 // and the slack behind every list that lets a group's values be written at
-// once at its end, and a row whose list is full go on being written there.
+// once at its end, and that lets a row whose list is full go on writing into it.
 static const int kListCapacity = kPeakListCapacity;
 static const int kListStride = kListCapacity + kGroupColumns;
 
@@ -625,7 +610,7 @@ static bool addRowRest(const BandLists& b, int i, const double* map, double thre
     const int y = b.y0 + i;
     for (int x0 = b.fullFrom[i]; x0 <= width - 2; x0 = checkedRunEnd(x0, width - 2) + 1) {
         const int end = checkedRunEnd(x0, width - 2);
-        if (stopNow(check, end - x0 + 1)) {
+        if (stopNowPeaks(check, end - x0 + 1)) {
             return false;
         }
         for (int x = x0; x <= end; ++x) {
@@ -747,7 +732,7 @@ static void bandWalkWith(double* listSpace, int listCapacity, const double* map,
                 }
             }
             const int columns = width - 1 - x0 < kGroupColumns ? width - 1 - x0 : kGroupColumns;
-            if (stopNow(check, static_cast<std::int64_t>(band) * columns)) {
+            if (stopNowPeaks(check, static_cast<std::int64_t>(band) * columns)) {
                 *sum = 0.0;
                 *count = 0;
                 return;

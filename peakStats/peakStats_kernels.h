@@ -5,6 +5,7 @@
 #define MAPMEX_PEAK_STATS_KERNELS_H
 
 #include "simd.h"
+#include "stop_check.h"
 
 namespace mapmex {
 
@@ -22,9 +23,6 @@ int getPeakPlaces(const double* map, double threshold, double* places, int capac
 int getPeakPlacesOnPath(SimdPath path, const double* map, double threshold, double* places, int capacity, int width,
                         int height);
 
-// Asked between blocks of work whether to stop (Ctrl-C); true stops.
-typedef bool (*StopRequested)();
-
 // As getLocalMaximaOnPath and getPeakPlacesOnPath, asking `stop` (nullptr:
 // never) about once every kPeakWorkPerCheck elements tested. They return false
 // when they stopped: the count and sum are then 0, the places partly written
@@ -34,6 +32,8 @@ bool getLocalMaximaUnlessStopped(SimdPath path, const double* map, double thresh
                                  int width, int height, StopRequested stop);
 bool getPeakPlacesUnlessStopped(SimdPath path, const double* map, double threshold, double* places, int capacity,
                                 int width, int height, int* peaks, StopRequested stop);
+// An element tested costs a few cycles, less than the common unit of work,
+// so the peak kernels ask more often than kWorkPerStopCheck.
 inline constexpr long long kPeakWorkPerCheck = 1ll << 20;
 
 // The fast paths take the interior in bands of kPeakBandRows rows
