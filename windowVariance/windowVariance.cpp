@@ -340,6 +340,7 @@ constexpr int kSingleVectors = Lanes == kVarianceLanesAvx2     ? kVarianceSingle
 constexpr int kBlockColumns = Lanes == kVarianceLanesAvx2     ? kVarianceColumnsAvx2
                               : Lanes == kVarianceLanesAvx512 ? kVarianceColumnsAvx512
                                                               : kVarianceColumnsNeon;
+constexpr int kNarrowColumns = kVarianceColumnsNarrow < kBlockColumns ? kVarianceColumnsNarrow : kBlockColumns;
 constexpr int kGroupVectors = Lanes == kVarianceLanesAvx2     ? kVarianceGroupVectorsAvx2
                               : Lanes == kVarianceLanesAvx512 ? kVarianceGroupVectorsAvx512
                                                               : kVarianceGroupVectorsNeon;
@@ -823,14 +824,21 @@ static bool columnBlock(const double* input, double* output, int M, int N, int h
     return columnRows<kColumns, false>(input, output, M, N, h, c, check);
 }
 
-// Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns, then the
+// Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns (of
+// kNarrowColumns for a window side 2h + 1 below kBlockColumns), then the
 // columns left over one at a time; below kVarianceBlockMinHalfWidth every
 // column on its own.
 static void localVarianceVector(const double* input, double* output, int M, int N, int h, int columns,
                                 StopCheck* check)
 {
     int c = 0;
-    if (h >= kVarianceBlockMinHalfWidth) {
+    if (h >= kVarianceBlockMinHalfWidth && 2 * static_cast<std::int64_t>(h) + 1 < kBlockColumns) {
+        for (; columns - c >= kNarrowColumns; c += kNarrowColumns) {
+            if (!columnBlock<kNarrowColumns>(input, output, M, N, h, c, check)) {
+                return;
+            }
+        }
+    } else if (h >= kVarianceBlockMinHalfWidth) {
         for (; columns - c >= kBlockColumns; c += kBlockColumns) {
             if (!columnBlock<kBlockColumns>(input, output, M, N, h, c, check)) {
                 return;
