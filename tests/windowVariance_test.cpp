@@ -529,12 +529,14 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachRowBlockSize
 TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBothSidesOfEachColumnBlock)
 {
     // Column counts on both sides of one and two blocks of output columns
-    // (each target's block width), with half-widths on both sides of the one
-    // from which blocks are taken, and windows clipped at one side, at both,
+    // (each target's block width, and the narrow blocks of small windows),
+    // with half-widths on both sides of the one from which blocks are taken
+    // and of the one from which the narrow blocks give way to the target's
+    // own (h = 1 and 2 for AVX-512), and windows clipped at one side, at both,
     // or wider than the image; heights that give the interior groups, singles
     // and border rows.
     std::vector<int> columnCounts;
-    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon}) {
+    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon, kVarianceColumnsNarrow}) {
         for (int n : {block - 1, block, block + 1, 2 * block - 1, 2 * block, 2 * block + 1}) {
             if (n >= 1) {
                 columnCounts.push_back(n);
@@ -569,7 +571,7 @@ TEST(LocalVariancePaths, EveryPathGivesThePlainBitsOnBlocksWithNoWindowClipped)
     const int groupRows = std::max({kVarianceGroupVectorsAvx2 * kVarianceLanesAvx2,
                                     kVarianceGroupVectorsAvx512 * kVarianceLanesAvx512,
                                     kVarianceGroupVectorsNeon * kVarianceLanesNeon});
-    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon}) {
+    for (int block : {kVarianceColumnsAvx2, kVarianceColumnsAvx512, kVarianceColumnsNeon, kVarianceColumnsNarrow}) {
         for (int h : {kVarianceBlockMinHalfWidth, kVarianceBlockMinHalfWidth + 1, 5, 9}) {
             for (int N : {2 * h + block, 2 * h + 2 * block + 1, 2 * h + 3 * block + 2, 4 * h + 3 * block}) {
                 for (int M : {2 * h + groupRows + kVarianceLanesAvx512 + 3, 2 * h + kVarianceLanesAvx2 + 1}) {

@@ -307,6 +307,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 // window's in-image column and row counts.
 
 #define MAPMEX_VARIANCE_INLINE inline __attribute__((always_inline))
+#define MAPMEX_VARIANCE_LAMBDA __attribute__((always_inline))
 
 // The row block of this target's vector width (windowVariance_kernels.h).
 static_assert(Lanes == kVarianceLanesAvx2 || Lanes == kVarianceLanesAvx512 || Lanes == kVarianceLanesNeon,
@@ -317,6 +318,7 @@ constexpr int kSingleVectors = Lanes == kVarianceLanesAvx2     ? kVarianceSingle
 constexpr int kBlockColumns = Lanes == kVarianceLanesAvx2     ? kVarianceColumnsAvx2
                               : Lanes == kVarianceLanesAvx512 ? kVarianceColumnsAvx512
                                                               : kVarianceColumnsNeon;
+constexpr int kNarrowColumns = kVarianceColumnsNarrow < kBlockColumns ? kVarianceColumnsNarrow : kBlockColumns;
 constexpr int kGroupVectors = Lanes == kVarianceLanesAvx2     ? kVarianceGroupVectorsAvx2
                               : Lanes == kVarianceLanesAvx512 ? kVarianceGroupVectorsAvx512
                                                               : kVarianceGroupVectorsNeon;
@@ -515,26 +517,60 @@ static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows
     }
 }
 
+// body(std::integral_constant<int, n>) for n = 0 .. kCount - 1. The sums are
+// indexed by constants only, so the compiler keeps every one of them in a
+// register; an index it must compute would leave the arrays in memory, loaded
+// and stored around every window column.
+template <typename Body, int... N>
+static MAPMEX_VARIANCE_INLINE void forEachIndex(const Body& body, std::integer_sequence<int, N...>)
+{
+    (body(std::integral_constant<int, N>{}), ...);
+}
+
+template <int kCount, typename Body>
+static MAPMEX_VARIANCE_INLINE void forEachIndex(const Body& body)
+{
+    forEachIndex(body, std::make_integer_sequence<int, kCount>());
+}
+
+template <int kColumns, int kRows>
+static MAPMEX_VARIANCE_INLINE void zeroSums(VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows])
+{
+    forEachIndex<kColumns * kRows>([&](auto n) MAPMEX_VARIANCE_LAMBDA {
+        s1[n / kRows][n % kRows] = zero();
+        s2[n / kRows][n % kRows] = zero();
+    });
+}
+
 // The block's variances from its sums, stored at rows r .. of its columns.
 template <int kColumns, int kRows>
 static MAPMEX_VARIANCE_INLINE void storeFinished(double* out, std::ptrdiff_t rows, int r, const double* k,
                                                  VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows])
 {
-    for (int q = 0; q < kColumns; ++q) {
-        const VecD kv = set1(k[q]);
-        for (int i = 0; i < kRows; ++i) {
-            store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], kv));
-        }
-    }
+    forEachIndex<kColumns * kRows>([&](auto n) MAPMEX_VARIANCE_LAMBDA {
+        constexpr int q = decltype(n)::value / kRows;
+        constexpr int i = decltype(n)::value % kRows;
+        store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], set1(k[q])));
+    });
+}
+
+// Whether no window of the block is clipped by the image's sides: input
+// column t of the block's 2h + kColumns then goes to output columns
+// max(0, t - 2h) .. min(t, kColumns - 1), in three runs of known ranges.
+template <int kColumns>
+static MAPMEX_VARIANCE_INLINE bool unclippedColumns(const int* firstColumn, const int* lastColumn, int h)
+{
+    return lastColumn[0] - firstColumn[0] == 2 * h && lastColumn[kColumns - 1] - firstColumn[kColumns - 1] == 2 * h &&
+           2 * h >= kColumns - 1;
 }
 
 // The sums of the block's kColumns output columns over their window columns
 // (column q's are firstColumn[q] .. lastColumn[q]), for kRows vectors of
 // rows and steps 0 .. span - 1 down each window column, step 0 at row
-// `offset` of the column, the rows read as `source` says. With
-// kChecks each window column is charged to `check` before it is added;
-// false when the check said stop.
-template <int kColumns, int kRows, bool kChecks, typename Rows>
+// `offset` of the column, the rows read as `source` says. kUnclipped says
+// what unclippedColumns gives for the block. With kChecks each window column
+// is charged to `check` before it is added; false when the check said stop.
+template <int kColumns, int kRows, bool kChecks, bool kUnclipped, typename Rows>
 static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_t rows, const int* firstColumn,
                                               const int* lastColumn, int h, std::int64_t offset, std::int64_t span,
                                               const Rows& source, VecD (&s1)[kColumns][kRows],
@@ -542,12 +578,9 @@ static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_
 {
     const VecD one = unitForMultiplier();
     const std::int64_t columnWork = span * (kRows * Lanes);
-    if (lastColumn[0] - firstColumn[0] == 2 * h && lastColumn[kColumns - 1] - firstColumn[kColumns - 1] == 2 * h &&
-        2 * h >= kColumns - 1) {
-        // No window of the block clipped: input column t of the block's
-        // 2h + kColumns goes to output columns max(0, t - 2h) .. min(t,
-        // kColumns - 1), in three runs of known ranges (no search between
-        // columns, so the sums stay in registers).
+    if constexpr (kUnclipped) {
+        // The three runs: no search between columns, so the sums stay in
+        // registers.
         const double* x = input + firstColumn[0] * rows + offset;
         if (!rampUp<kColumns, kRows, kChecks>(x, rows, span, source, columnWork, s1, s2, one, check)) {
             return false;
@@ -563,52 +596,64 @@ static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_
         }
         return rampDown<kColumns, kRows, kChecks>(x + (2 * h + 1) * rows, rows, span, source, columnWork, s1, s2,
                                                   one, check);
-    }
-    // The window columns of consecutive output columns are overlapping or
-    // adjacent ranges, both ends rising: the columns taking input column
-    // `column` are a range too.
-    int first = 0;
-    int last = 0;
-    for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
-        while (lastColumn[first] < column) {
-            ++first;
-        }
-        while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
-            ++last;
-        }
-        if constexpr (kChecks) {
-            if (stopNow(check, columnWork * (last - first + 1))) {
-                return false;
+    } else {
+        // The window columns of consecutive output columns are overlapping or
+        // adjacent ranges, both ends rising: the columns taking input column
+        // `column` are a range too.
+        int first = 0;
+        int last = 0;
+        for (int column = firstColumn[0]; column <= lastColumn[kColumns - 1]; ++column) {
+            while (lastColumn[first] < column) {
+                ++first;
             }
+            while (last + 1 < kColumns && firstColumn[last + 1] <= column) {
+                ++last;
+            }
+            if constexpr (kChecks) {
+                if (stopNow(check, columnWork * (last - first + 1))) {
+                    return false;
+                }
+            }
+            addToColumns<kColumns, kRows>(first, last, input + column * rows + offset, span, source, s1, s2, one);
         }
-        addToColumns<kColumns, kRows>(first, last, input + column * rows + offset, span, source, s1, s2, one);
+        return true;
     }
-    return true;
 }
 
 // Interior rows r .. r + kRows * Lanes - 1 of the block's kColumns output
 // columns (out holds the first, `rows` apart); column q's window columns are
-// firstColumn[q] .. lastColumn[q] and its K is k[q]. With kChecks each window
-// column is charged to `check` before it is added; false, with nothing
-// stored, when the check said stop.
-template <int kColumns, int kRows, bool kChecks>
-static bool interiorRows(const double* input, double* out, std::ptrdiff_t rows, const int* firstColumn,
-                         const int* lastColumn, int r, int h, const double* k, StopCheck* check)
+// firstColumn[q] .. lastColumn[q] and its K is k[q]; kUnclipped as
+// unclippedColumns says. Each road is a function of its own, so that the
+// search between columns, which keeps the sums in memory, costs the
+// unclipped blocks nothing. With kChecks each window column is charged to
+// `check` before it is added; false, with nothing stored, when the check said
+// stop.
+template <int kColumns, int kRows, bool kChecks, bool kUnclipped>
+static __attribute__((noinline)) bool interiorRowsOf(const double* input, double* out, std::ptrdiff_t rows,
+                                                     const int* firstColumn, const int* lastColumn, int r, int h,
+                                                     const double* k, StopCheck* check)
 {
     VecD s1[kColumns][kRows];
     VecD s2[kColumns][kRows];
-    for (int q = 0; q < kColumns; ++q) {
-        for (int i = 0; i < kRows; ++i) {
-            s1[q][i] = zero();
-            s2[q][i] = zero();
-        }
-    }
-    if (!sumColumns<kColumns, kRows, kChecks>(input, rows, firstColumn, lastColumn, h, r - h, 2 * h + 1, AllRows{},
-                                              s1, s2, check)) {
+    zeroSums(s1, s2);
+    if (!sumColumns<kColumns, kRows, kChecks, kUnclipped>(input, rows, firstColumn, lastColumn, h, r - h, 2 * h + 1,
+                                                          AllRows{}, s1, s2, check)) {
         return false;
     }
     storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
     return true;
+}
+
+template <int kColumns, int kRows, bool kChecks>
+static MAPMEX_VARIANCE_INLINE bool interiorRows(const double* input, double* out, std::ptrdiff_t rows,
+                                                const int* firstColumn, const int* lastColumn, int r, int h,
+                                                const double* k, StopCheck* check)
+{
+    if (unclippedColumns<kColumns>(firstColumn, lastColumn, h)) {
+        return interiorRowsOf<kColumns, kRows, kChecks, true>(input, out, rows, firstColumn, lastColumn, r, h, k,
+                                                              check);
+    }
+    return interiorRowsOf<kColumns, kRows, kChecks, false>(input, out, rows, firstColumn, lastColumn, r, h, k, check);
 }
 
 // Rows r .. r + count - 1 of the block's kColumns output columns (out holds
@@ -636,14 +681,16 @@ static bool borderRows(const double* input, double* out, int M, const int* first
     const RowsInImage source{loadL(laneNumbers), set1L(-1), set1L(M), set1L(1)};
     VecD s1[kColumns][1];
     VecD s2[kColumns][1];
-    for (int q = 0; q < kColumns; ++q) {
-        s1[q][0] = zero();
-        s2[q][0] = zero();
-    }
+    zeroSums(s1, s2);
     // Step 0 at the row of lane 0 at the first step: above the image in a
     // top block.
-    if (!sumColumns<kColumns, 1, kChecks>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
-                                          lastStep - firstStep + 1, source, s1, s2, check)) {
+    const bool summed =
+        unclippedColumns<kColumns>(firstColumn, lastColumn, h)
+            ? sumColumns<kColumns, 1, kChecks, true>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
+                                                     lastStep - firstStep + 1, source, s1, s2, check)
+            : sumColumns<kColumns, 1, kChecks, false>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
+                                                      lastStep - firstStep + 1, source, s1, s2, check);
+    if (!summed) {
         return false;
     }
     // K of each lane is its window's row count times its column's column
@@ -755,14 +802,21 @@ static bool columnBlock(const double* input, double* output, int M, int N, int h
     return columnRows<kColumns, false>(input, output, M, N, h, c, check);
 }
 
-// Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns, then the
+// Output columns 0 .. columns - 1 (of N): blocks of kBlockColumns (of
+// kNarrowColumns for a window side 2h + 1 below kBlockColumns), then the
 // columns left over one at a time; below kVarianceBlockMinHalfWidth every
 // column on its own.
 static void localVarianceVector(const double* input, double* output, int M, int N, int h, int columns,
                                 StopCheck* check)
 {
     int c = 0;
-    if (h >= kVarianceBlockMinHalfWidth) {
+    if (h >= kVarianceBlockMinHalfWidth && 2 * static_cast<std::int64_t>(h) + 1 < kBlockColumns) {
+        for (; columns - c >= kNarrowColumns; c += kNarrowColumns) {
+            if (!columnBlock<kNarrowColumns>(input, output, M, N, h, c, check)) {
+                return;
+            }
+        }
+    } else if (h >= kVarianceBlockMinHalfWidth) {
         for (; columns - c >= kBlockColumns; c += kBlockColumns) {
             if (!columnBlock<kBlockColumns>(input, output, M, N, h, c, check)) {
                 return;
@@ -777,6 +831,7 @@ static void localVarianceVector(const double* input, double* output, int M, int 
 }
 
 #undef MAPMEX_VARIANCE_INLINE
+#undef MAPMEX_VARIANCE_LAMBDA
 
 #include "vec_pass_end.h"
 #if defined(MAPMEX_VEC_TARGET)

@@ -46,13 +46,17 @@ inline constexpr int kVarianceSinglesNeon = 2;
 // right go one at a time): as many as the target's registers hold the sums
 // of, a group's 2 x kVarianceGroupVectors* vectors for each. The more
 // columns share each value loaded and squared, the smaller the share of the
-// squares in the work. Below the half-width kVarianceBlockMinHalfWidth a
-// value is shared by too few columns to pay for the block's bookkeeping
-// (none at all for 0), so every output column then goes on its own.
+// squares in the work. A half-width h whose window side 2h + 1 is below the
+// target's block takes blocks of kVarianceColumnsNarrow columns instead
+// (2h + 1 for the smallest h with blocks): a wider block would have no block
+// whose windows all lie inside the image, and those take the columns without
+// searching their ranges. Below the half-width kVarianceBlockMinHalfWidth
+// (0: a window of one column) every output column goes on its own.
 inline constexpr int kVarianceColumnsAvx2 = 3;
 inline constexpr int kVarianceColumnsAvx512 = 4;
 inline constexpr int kVarianceColumnsNeon = 3;
-inline constexpr int kVarianceBlockMinHalfWidth = 2;
+inline constexpr int kVarianceBlockMinHalfWidth = 1;
+inline constexpr int kVarianceColumnsNarrow = 2 * kVarianceBlockMinHalfWidth + 1;
 
 }  // namespace mapmex
 
