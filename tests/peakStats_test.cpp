@@ -391,6 +391,38 @@ TEST(GetLocalMaximaPaths, EveryPathGivesThePlainCountAndSumOnAwkwardMaps)
     }
 }
 
+TEST(GetLocalMaximaPaths, EveryPathAddsTwoNeighbouringRowsInTheirOrder)
+{
+    // Row r holds 1e16 and then 1.0, row r + 1 holds -1e16 + 4, all peaks
+    // over a floor of -3e16. Row by row: 1e16 + 1 rounds to 1e16, then the
+    // sum is 4; taking row r + 1 before row r gives 5. Every pair of
+    // neighbouring rows, so each place of a pair in a band (and across two
+    // bands) is met, on narrow maps and on maps wider than 64 columns.
+    struct Case {
+        int M, N;
+        int big, one, last;  // the columns of 1e16 and 1.0 in row r, of -1e16 + 4 in row r + 1
+    };
+    const Case cases[] = {{40, 12, 1, 3, 5}, {37, 140, 1, 130, 70}, {21, 9, 7, 5, 1}};
+    for (const Case& c : cases) {
+        for (int r = 1; r + 1 <= c.M - 2; ++r) {
+            Map map(c.M, c.N, -3e16);
+            map.at(r, c.big) = 1e16;
+            map.at(r, c.one) = 1.0;
+            map.at(r + 1, c.last) = -1e16 + 4;
+            // With 1.0 left of 1e16 the row still gives 1e16 (1.0 + 1e16 rounds), so 4 as well.
+            const Stats expected{4.0 / 3.0, 3, 4.0};
+            const Stats reference = referenceStats(map.data, c.M, c.N, -2e16);
+            ASSERT_EQ(bitsOf(expected.sum), bitsOf(reference.sum)) << c.M << "x" << c.N << " row " << r;
+            for (SimdPath path : runnablePaths()) {
+                const Stats fast = pathStats(path, map.data, c.M, c.N, -2e16);
+                EXPECT_EQ(3, fast.count) << simdPathName(path) << " " << c.M << "x" << c.N << " row " << r;
+                EXPECT_EQ(bitsOf(4.0), bitsOf(fast.sum))
+                    << simdPathName(path) << " " << c.M << "x" << c.N << " row " << r << ": " << fast.sum;
+            }
+        }
+    }
+}
+
 TEST(GetLocalMaximaPaths, EveryPathAddsInRowOrderOnLargeRandomMaps)
 {
     // Magnitudes from 1e-3 to 1e13, so that adding the peaks in any other
