@@ -454,7 +454,7 @@ static inline bool addRun(int n, const int32_t* counts, const double* shares, co
             const int b = bins[j][i];
             result[b] = result[b] + share;
         }
-        if (c - kVectorBins > kWorkPerStopCheck) {
+        if (static_cast<std::int64_t>(c) - kVectorBins > kWorkPerStopCheck) {
             for (int j0 = kVectorBins; j0 < c; j0 += pieceAfter(j0, c)) {
                 const int end = j0 + pieceAfter(j0, c);
                 if (stopNow(check, end - j0)) {
