@@ -803,7 +803,8 @@ static void bandWalk(const double* map, double threshold, int* count, double* su
     const int wanted = width - 2 < kPeakListCapacityMost ? width - 2 : kPeakListCapacityMost;
     double* heapLists = nullptr;
     if (wanted > kListCapacity) {
-        const std::size_t values = 2 * static_cast<std::size_t>(kBandRows) * (wanted + kGroupColumns);
+        const std::size_t values =
+            2 * static_cast<std::size_t>(kBandRows) * static_cast<std::size_t>(wanted + kGroupColumns);
         heapLists = static_cast<double*>(std::malloc(values * sizeof(double)));
     }
     if (heapLists != nullptr) {
