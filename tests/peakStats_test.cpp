@@ -2,6 +2,8 @@
 #include "test_support.h"
 #include "peakStats_kernels.h"
 
+#include <algorithm>
+
 using namespace mapmex;
 
 namespace {
