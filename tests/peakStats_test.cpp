@@ -992,23 +992,6 @@ TEST(PeakStatsGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
 
 namespace {
 
-// A stop function that says "stop" at its stopAt-th question (never when 0),
-// counting the questions.
-int questionsAsked = 0;
-int stopAtQuestion = 0;
-
-bool stopAtTheChosenQuestion()
-{
-    ++questionsAsked;
-    return stopAtQuestion != 0 && questionsAsked >= stopAtQuestion;
-}
-
-void resetQuestions(int stopAt)
-{
-    questionsAsked = 0;
-    stopAtQuestion = stopAt;
-}
-
 // Maps of a few times the elements between two questions, each taking a
 // road of its own through the kernels: a square map (bands across many
 // columns), 3 rows (one band of one row, whose list fills up, so that
@@ -1040,29 +1023,29 @@ TEST(PeakStatsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
         const Stats expected = referenceStats(a, c.M, c.N, 0.25);
         const std::vector<double> expectedPlaces = referencePlaces(a, c.M, c.N, 0.25);
         for (SimdPath path : runnablePaths()) {
-            resetQuestions(0);
+            resetStopAnswers(0);
             Stats s{0.0, -99, -99.0};
             EXPECT_TRUE(
-                getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M, stopAtTheChosenQuestion));
+                getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M, stopAnswer));
             EXPECT_EQ(expected.count, s.count) << simdPathName(path) << " " << c.what;
             EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path) << " " << c.what;
             // About once per kPeakWorkPerCheck elements tested (a fast path
             // tests the columns of a full row twice, at most).
-            EXPECT_GE(questionsAsked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
-            EXPECT_LE(questionsAsked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(stopAnswers().asked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(stopAnswers().asked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
 
-            resetQuestions(0);
+            resetStopAnswers(0);
             std::vector<double> places(expectedPlaces.size());
             int peaks = -1;
             EXPECT_TRUE(getPeakPlacesUnlessStopped(path, a.data(), 0.25, places.data(), static_cast<int>(places.size()),
-                                                   c.N, c.M, &peaks, stopAtTheChosenQuestion));
+                                                   c.N, c.M, &peaks, stopAnswer));
             EXPECT_EQ(static_cast<int>(expectedPlaces.size()), peaks) << simdPathName(path) << " " << c.what;
             EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path) << " " << c.what;
-            EXPECT_GE(questionsAsked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
-            EXPECT_LE(questionsAsked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(stopAnswers().asked, interiorOf(c) / kPeakWorkPerCheck - 1) << simdPathName(path) << " " << c.what;
+            EXPECT_LE(stopAnswers().asked, 2 * interiorOf(c) / kPeakWorkPerCheck + 1) << simdPathName(path) << " " << c.what;
         }
     }
-    resetQuestions(0);
+    resetStopAnswers(0);
 }
 
 TEST(PeakStatsStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
@@ -1071,28 +1054,28 @@ TEST(PeakStatsStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
         const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 67, -1.0, 1.0);
         for (SimdPath path : runnablePaths()) {
             for (int stopAt : {1, 2}) {
-                resetQuestions(stopAt);
+                resetStopAnswers(stopAt);
                 Stats s{0.0, -99, -99.0};
                 EXPECT_FALSE(getLocalMaximaUnlessStopped(path, a.data(), 0.25, &s.count, &s.sum, c.N, c.M,
-                                                         stopAtTheChosenQuestion))
+                                                         stopAnswer))
                     << simdPathName(path) << " " << c.what;
-                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path) << " " << c.what;
                 EXPECT_EQ(0, s.count) << simdPathName(path) << " " << c.what;
                 EXPECT_EQ(bitsOf(0.0), bitsOf(s.sum)) << simdPathName(path) << " " << c.what;
 
-                resetQuestions(stopAt);
+                resetStopAnswers(stopAt);
                 std::vector<double> places(static_cast<std::size_t>(c.M) * c.N / 2, -7.0);
                 int peaks = -1;
                 EXPECT_FALSE(getPeakPlacesUnlessStopped(path, a.data(), 0.25, places.data(),
                                                         static_cast<int>(places.size()), c.N, c.M, &peaks,
-                                                        stopAtTheChosenQuestion))
+                                                        stopAnswer))
                     << simdPathName(path) << " " << c.what;
-                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " " << c.what;
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path) << " " << c.what;
                 EXPECT_EQ(0, peaks) << simdPathName(path) << " " << c.what;
             }
         }
     }
-    resetQuestions(0);
+    resetStopAnswers(0);
 }
 
 TEST(PeakStatsStops, ShortCallsAndNoStopFunctionAreNeverStopped)
@@ -1102,21 +1085,21 @@ TEST(PeakStatsStops, ShortCallsAndNoStopFunctionAreNeverStopped)
     const Stats expected = referenceStats(a, M, N, 0.0);
     const std::vector<double> expectedPlaces = referencePlaces(a, M, N, 0.0);
     for (SimdPath path : runnablePaths()) {
-        resetQuestions(1);
+        resetStopAnswers(1);
         Stats s{0.0, -99, -99.0};
-        EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, stopAtTheChosenQuestion));
+        EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, stopAnswer));
         EXPECT_EQ(expected.count, s.count) << simdPathName(path);
         EXPECT_EQ(bitsOf(expected.sum), bitsOf(s.sum)) << simdPathName(path);
         std::vector<double> places(expectedPlaces.size());
         int peaks = -1;
         EXPECT_TRUE(getPeakPlacesUnlessStopped(path, a.data(), 0.0, places.data(), static_cast<int>(places.size()), N,
-                                               M, &peaks, stopAtTheChosenQuestion));
+                                               M, &peaks, stopAnswer));
         EXPECT_TRUE(sameBits(expectedPlaces, places)) << simdPathName(path);
-        EXPECT_EQ(0, questionsAsked) << simdPathName(path);
+        EXPECT_EQ(0, stopAnswers().asked) << simdPathName(path);
         EXPECT_TRUE(getLocalMaximaUnlessStopped(path, a.data(), 0.0, &s.count, &s.sum, N, M, nullptr));
         EXPECT_EQ(expected.count, s.count) << simdPathName(path);
     }
-    resetQuestions(0);
+    resetStopAnswers(0);
 }
 
 TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
@@ -1131,13 +1114,13 @@ TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
         // in the places' pass.
         Arrays arrays;
         const mxArray* map = arrays.dbl(c.M, c.N, a);
-        resetQuestions(0);
-        standaloneSetInterruptHook(stopAtTheChosenQuestion);
+        resetStopAnswers(0);
+        standaloneSetInterruptHook(stopAnswer);
         {
             Call whole(mexFunction, 3, {map, arrays.scalar(0.25)});
             ASSERT_FALSE(whole.result.refused) << whole.result.message;
         }
-        const int statsQuestions = questionsAsked;
+        const int statsQuestions = stopAnswers().asked;
         ASSERT_GE(statsQuestions, 2) << simdPathName(path);
         for (int nlhs : {1, 3, 4}) {
             std::vector<int> stops = {1, statsQuestions};
@@ -1146,18 +1129,18 @@ TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
                 stops.push_back(2 * statsQuestions);
             }
             for (int stopAt : stops) {
-                resetQuestions(stopAt);
+                resetStopAnswers(stopAt);
                 standaloneResetLedger();
                 EXPECT_TRUE(refusedWith(mexFunction, nlhs, {map, arrays.scalar(0.25)}, "mapmex:peakStats:interrupted"))
                     << simdPathName(path) << " nlhs " << nlhs << " stop at " << stopAt;
-                EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path) << " nlhs " << nlhs;
+                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path) << " nlhs " << nlhs;
                 EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
                 EXPECT_TRUE(sameBits(a, dataOf(map))) << simdPathName(path);
             }
         }
         // The message says what happened, in each pass, and no slot holds a result.
         for (int stopAt : {1, statsQuestions + 1}) {
-            resetQuestions(stopAt);
+            resetStopAnswers(stopAt);
             GatewayResult result = standaloneCall(mexFunction, 4, {map, arrays.scalar(0.25)});
             ASSERT_TRUE(result.refused) << simdPathName(path);
             for (mxArray* output : result.outputs) {
@@ -1178,5 +1161,5 @@ TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
         EXPECT_TRUE(sameBits(expectedPlaces, dataOf(call.output(3)))) << simdPathName(path);
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
-    resetQuestions(0);
+    resetStopAnswers(0);
 }

@@ -738,23 +738,6 @@ TEST(LocalVariancePaths, WindowsHoldingWholeColumnsOrRowsOnBothSidesOfEachThresh
 
 namespace {
 
-// A stop function that says "stop" at its stopAt-th question (never when 0),
-// counting the questions.
-int questionsAsked = 0;
-int stopAtQuestion = 0;
-
-bool stopAtTheChosenQuestion()
-{
-    ++questionsAsked;
-    return stopAtQuestion != 0 && questionsAsked >= stopAtQuestion;
-}
-
-void resetQuestions(int stopAt)
-{
-    questionsAsked = 0;
-    stopAtQuestion = stopAt;
-}
-
 // Images whose work is several times the work between two questions, on
 // each road through the kernel: the general one, windows of whole rows
 // (column 0 only, copied), windows of whole columns (one sum per distinct
@@ -789,13 +772,13 @@ TEST(LocalVarianceStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
         const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 41, -2.0, 2.0);
         const std::vector<double> plain = runOnPath(kPlainPath, a, c.M, c.N, c.h);
         for (SimdPath path : runnablePaths()) {
-            resetQuestions(0);
+            resetStopAnswers(0);
             std::vector<double> out(a.size(), 12345.0);
-            EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), c.M, c.N, c.h, stopAtTheChosenQuestion));
+            EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), c.M, c.N, c.h, stopAnswer));
             EXPECT_TRUE(sameBits(plain, out)) << simdPathName(path) << " " << c.what;
-            EXPECT_GE(questionsAsked, c.positions / kVarianceWorkPerCheck / 2) << simdPathName(path) << " " << c.what;
+            EXPECT_GE(stopAnswers().asked, c.positions / kVarianceWorkPerCheck / 2) << simdPathName(path) << " " << c.what;
             // Not asked far more often than once per kVarianceWorkPerCheck.
-            EXPECT_LE(questionsAsked, 2 * positionsAtMost(c) / kVarianceWorkPerCheck + 2)
+            EXPECT_LE(stopAnswers().asked, 2 * positionsAtMost(c) / kVarianceWorkPerCheck + 2)
                 << simdPathName(path) << " " << c.what;
         }
     }
@@ -806,31 +789,31 @@ TEST(LocalVarianceStops, StopsAtTheQuestionThatSaysStopAndAsksNoMore)
     for (const LongCase& c : kLongCases) {
         const std::vector<double> a = randomValues(static_cast<std::size_t>(c.M) * c.N, 43, -2.0, 2.0);
         for (SimdPath path : runnablePaths()) {
-            resetQuestions(1);
+            resetStopAnswers(1);
             std::vector<double> out(a.size(), 12345.0);
             EXPECT_FALSE(
-                localVarianceUnlessStopped(path, a.data(), out.data(), c.M, c.N, c.h, stopAtTheChosenQuestion))
+                localVarianceUnlessStopped(path, a.data(), out.data(), c.M, c.N, c.h, stopAnswer))
                 << simdPathName(path) << " " << c.what;
-            EXPECT_EQ(1, questionsAsked) << simdPathName(path) << " " << c.what;
+            EXPECT_EQ(1, stopAnswers().asked) << simdPathName(path) << " " << c.what;
             // Stopped early: the last element was never written.
             EXPECT_EQ(bitsOf(12345.0), bitsOf(out.back())) << simdPathName(path) << " " << c.what;
         }
     }
-    resetQuestions(0);
+    resetStopAnswers(0);
 }
 
 TEST(LocalVarianceStops, ShortCallsAndNoStopFunctionAreNeverStopped)
 {
     const std::vector<double> a = randomValues(64 * 64, 47, -2.0, 2.0);
     for (SimdPath path : runnablePaths()) {
-        resetQuestions(1);
+        resetStopAnswers(1);
         std::vector<double> out(a.size());
-        EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), 64, 64, 2, stopAtTheChosenQuestion));
-        EXPECT_EQ(0, questionsAsked) << simdPathName(path);
+        EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), 64, 64, 2, stopAnswer));
+        EXPECT_EQ(0, stopAnswers().asked) << simdPathName(path);
         EXPECT_TRUE(sameBits(referenceVariance(a, 64, 64, 2), out)) << simdPathName(path);
         EXPECT_TRUE(localVarianceUnlessStopped(path, a.data(), out.data(), 64, 64, 2, nullptr));
     }
-    resetQuestions(0);
+    resetStopAnswers(0);
 }
 
 TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
@@ -843,13 +826,13 @@ TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
         for (int stopAt : {1, 2}) {
             Arrays arrays;
             const mxArray* image = arrays.dbl(c.M, c.N, a);
-            resetQuestions(stopAt);
-            standaloneSetInterruptHook(stopAtTheChosenQuestion);
+            resetStopAnswers(stopAt);
+            standaloneSetInterruptHook(stopAnswer);
             standaloneResetLedger();
             EXPECT_TRUE(refusedWith(mexFunction, 1, {image, arrays.scalar(w)}, "mapmex:windowVariance:interrupted"))
                 << simdPathName(path) << " stop at " << stopAt;
             standaloneSetInterruptHook(nullptr);
-            EXPECT_EQ(stopAt, questionsAsked) << simdPathName(path);
+            EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
             EXPECT_TRUE(sameBits(a, dataOf(image))) << simdPathName(path);
             EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
             GatewayResult result = standaloneCall(mexFunction, 1, {image, arrays.scalar(w)});
@@ -859,8 +842,8 @@ TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
         }
         // The message says what happened.
         Arrays arrays;
-        resetQuestions(1);
-        standaloneSetInterruptHook(stopAtTheChosenQuestion);
+        resetStopAnswers(1);
+        standaloneSetInterruptHook(stopAnswer);
         GatewayResult result = standaloneCall(mexFunction, 1, {arrays.dbl(c.M, c.N, a), arrays.scalar(w)});
         standaloneSetInterruptHook(nullptr);
         ASSERT_TRUE(result.refused);
@@ -868,7 +851,7 @@ TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
         EXPECT_EQ("stopped by Ctrl-C before the 300x200 map was complete; no result", result.message);
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
-    resetQuestions(0);
+    resetStopAnswers(0);
 }
 
 TEST(WindowVarianceGateway, InputsPastTheSecondWarnOnceAndKeepTheBits)
