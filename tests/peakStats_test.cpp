@@ -1129,16 +1129,14 @@ TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
                 stops.push_back(2 * statsQuestions);
             }
             for (int stopAt : stops) {
-                resetStopAnswers(stopAt);
-                standaloneResetLedger();
-                EXPECT_TRUE(refusedWith(mexFunction, nlhs, {map, arrays.scalar(0.25)}, "mapmex:peakStats:interrupted"))
+                EXPECT_TRUE(stoppedAtQuestion(mexFunction, nlhs, {map, arrays.scalar(0.25)},
+                                              "mapmex:peakStats:interrupted", stopAt))
                     << simdPathName(path) << " nlhs " << nlhs << " stop at " << stopAt;
-                EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path) << " nlhs " << nlhs;
-                EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
                 EXPECT_TRUE(sameBits(a, dataOf(map))) << simdPathName(path);
             }
         }
         // The message says what happened, in each pass, and no slot holds a result.
+        standaloneSetInterruptHook(stopAnswer);
         for (int stopAt : {1, statsQuestions + 1}) {
             resetStopAnswers(stopAt);
             GatewayResult result = standaloneCall(mexFunction, 4, {map, arrays.scalar(0.25)});

@@ -826,15 +826,10 @@ TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
         for (int stopAt : {1, 2}) {
             Arrays arrays;
             const mxArray* image = arrays.dbl(c.M, c.N, a);
-            resetStopAnswers(stopAt);
-            standaloneSetInterruptHook(stopAnswer);
-            standaloneResetLedger();
-            EXPECT_TRUE(refusedWith(mexFunction, 1, {image, arrays.scalar(w)}, "mapmex:windowVariance:interrupted"))
+            EXPECT_TRUE(stoppedAtQuestion(mexFunction, 1, {image, arrays.scalar(w)},
+                                          "mapmex:windowVariance:interrupted", stopAt))
                 << simdPathName(path) << " stop at " << stopAt;
-            standaloneSetInterruptHook(nullptr);
-            EXPECT_EQ(stopAt, stopAnswers().asked) << simdPathName(path);
             EXPECT_TRUE(sameBits(a, dataOf(image))) << simdPathName(path);
-            EXPECT_EQ(0u, standaloneLiveBlocks()) << simdPathName(path);
             GatewayResult result = standaloneCall(mexFunction, 1, {image, arrays.scalar(w)});
             ASSERT_FALSE(result.refused) << result.message;
             EXPECT_TRUE(sameBits(referenceVariance(a, c.M, c.N, c.h), dataOf(result.outputs[0])));
