@@ -25,9 +25,31 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// A case's buffer, by name, shared by both compiles of a benchmark source:
+// it lives outside namespace mapmex, which the baseline compile renames, so
+// the two compiles have one registry. The current and the baseline kernels
+// of a case then read and write the same memory, and what that memory's
+// place costs (its pages, the cache sets and memory node they fall on) is the
+// same for both, so that "vs before" compares the code alone: with a buffer
+// of its own in each compile, a kernel whose code had not changed measured
+// 20-30% apart from itself. The first compile to ask makes the buffer from
+// `initial`; the other gets that one, with the same values, since the
+// inputs come from fixed seeds and both compiles make them alike.
+template <typename T>
+inline std::shared_ptr<std::vector<T>> sharedBenchBuffer(const std::string& name, std::vector<T> initial)
+{
+    static std::map<std::string, std::shared_ptr<std::vector<T>>> buffers;
+    std::shared_ptr<std::vector<T>>& buffer = buffers[name];
+    if (buffer == nullptr || buffer->size() != initial.size()) {
+        buffer = std::make_shared<std::vector<T>>(std::move(initial));
+    }
+    return buffer;
+}
 
 namespace mapmex {
 

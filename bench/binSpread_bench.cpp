@@ -74,11 +74,15 @@ void registerCase(const std::string& caseName, int binsPerValue)
     auto inputs = std::make_shared<Inputs>(Inputs{standaloneCreateDouble(K, 1, values),
                                                   standaloneCreateDouble(K, width, table),
                                                   standaloneCreateDouble(1, 1, {double(kBins)})});
-    auto result = std::make_shared<std::vector<double>>(kBins);
+    // The kernel's own buffers are shared with the baseline compile; the
+    // gateway's arrays belong to each compile's host.
+    auto kernelValues = sharedBenchBuffer("spreadToBins/" + caseName + "/values", values);
+    auto kernelTable = sharedBenchBuffer("spreadToBins/" + caseName + "/table", table);
+    auto result = sharedBenchBuffer("spreadToBins/" + caseName + "/result", std::vector<double>(kBins));
 
     const std::size_t kernelBytes = (std::size_t(K) * (2 + binsPerValue) + kBins) * sizeof(double);
-    registerPaths("spreadToBins", caseName, kernelBytes, [inputs, result](SimdPath path) {
-        spreadToBinsOnPath(path, mxGetPr(inputs->values), kValues, mxGetPr(inputs->table), kBins, result->data());
+    registerPaths("spreadToBins", caseName, kernelBytes, [kernelValues, kernelTable, result](SimdPath path) {
+        spreadToBinsOnPath(path, kernelValues->data(), kValues, kernelTable->data(), kBins, result->data());
         benchmark::DoNotOptimize(result->data());
     });
     registerMemcpy("spreadToBins", caseName, kernelBytes);

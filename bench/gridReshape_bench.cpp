@@ -11,8 +11,8 @@ void registerAll()
     const int M = 4096, N = 4096;
     const std::size_t count = static_cast<std::size_t>(M) * N;
     // A source longer than the result: only the leading M*N elements are copied.
-    auto source = std::make_shared<std::vector<double>>(randomValues(count + 4096, 5, 0.0, 1.0));
-    auto destination = std::make_shared<std::vector<double>>(count, 0.0);
+    auto source = sharedBenchBuffer("copyToGrid/source", randomValues(count + 4096, 5, 0.0, 1.0));
+    auto destination = sharedBenchBuffer("copyToGrid/destination", std::vector<double>(count, 0.0));
     const std::size_t copied = count * sizeof(double);
     registerPaths("copyToGrid", "4096x4096", 2 * copied, [=](SimdPath path) {
         copyToGridOnPath(path, source->data(), M, N, destination->data());

@@ -33,9 +33,9 @@ void registerAll()
     const int n = 2048;
     const std::size_t pairs = static_cast<std::size_t>(n) * n;
     const std::size_t matrixBytes = pairs * sizeof(double);
-    auto values = std::make_shared<std::vector<double>>(randomValues(n, 1, 0.5, 2.0));
-    auto factors = std::make_shared<std::vector<double>>(randomValues(pairs, 2, -1.0, 1.0));
-    auto target = std::make_shared<std::vector<double>>(pairs, 0.0);
+    auto values = sharedBenchBuffer("pairLinks/values", randomValues(n, 1, 0.5, 2.0));
+    auto factors = sharedBenchBuffer("pairLinks/factors", randomValues(pairs, 2, -1.0, 1.0));
+    auto target = sharedBenchBuffer("pairLinks/target", std::vector<double>(pairs, 0.0));
     for (int rule : {1, 2, 4}) {
         const std::string caseName = "n2048_rule" + std::to_string(rule);
         registerPaths("fillPairLinks", caseName, 2 * matrixBytes, [=](SimdPath path) {

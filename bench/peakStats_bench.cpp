@@ -15,7 +15,7 @@ static void registerAll()
     const std::size_t count = static_cast<std::size_t>(M) * N;
     // Uniform values in [0, 1): about a fifth of the elements are local
     // maxima, and the threshold keeps those at or above 0.5, about 19%.
-    auto map = std::make_shared<std::vector<double>>(randomValues(count, 2, 0.0, 1.0));
+    auto map = sharedBenchBuffer("getLocalMaxima/map", randomValues(count, 2, 0.0, 1.0));
     const std::size_t bytes = count * sizeof(double);
     const std::string caseName = "2048x2048_t0.5";
     // The bound: every element read once; the compares and the sum of the

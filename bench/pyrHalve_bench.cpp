@@ -13,12 +13,16 @@ namespace {
 
 constexpr int kSide = 2048;
 
+// Shared with the baseline compile (sharedBenchBuffer), which keeps them.
 struct Buffers {
-    std::vector<double> image = randomValues(std::size_t(kSide) * kSide, 1, 0.0, 1.0);
-    std::vector<float> full = std::vector<float>(std::size_t(kSide) * kSide);
-    std::vector<float> mid = std::vector<float>(std::size_t(kSide) * (kSide / 2));
-    std::vector<float> half = std::vector<float>(std::size_t(kSide / 2) * (kSide / 2));
-    std::vector<double> result = std::vector<double>(std::size_t(kSide / 2) * (kSide / 2));
+    std::vector<double>& image =
+        *sharedBenchBuffer("pyrHalve/image", randomValues(std::size_t(kSide) * kSide, 1, 0.0, 1.0));
+    std::vector<float>& full = *sharedBenchBuffer("pyrHalve/full", std::vector<float>(std::size_t(kSide) * kSide));
+    std::vector<float>& mid = *sharedBenchBuffer("pyrHalve/mid", std::vector<float>(std::size_t(kSide) * (kSide / 2)));
+    std::vector<float>& half =
+        *sharedBenchBuffer("pyrHalve/half", std::vector<float>(std::size_t(kSide / 2) * (kSide / 2)));
+    std::vector<double>& result =
+        *sharedBenchBuffer("pyrHalve/result", std::vector<double>(std::size_t(kSide / 2) * (kSide / 2)));
 };
 
 // The gateway's steps, on one path.

@@ -11,14 +11,15 @@ namespace {
 // maps 1 .. K-1 are rows x columns.
 void registerCase(const std::string& caseName, int K, int R, int C, int rows, int columns)
 {
-    auto table = std::make_shared<std::vector<double>>(2 * K);
+    auto table = sharedBenchBuffer("packMaps/" + caseName + "/table", std::vector<double>(2 * K));
     for (int k = 0; k < K; ++k) {
         (*table)[k] = k == 0 ? R : rows;
         (*table)[K + k] = k == 0 ? C : columns;
     }
     const int N = packedLength(table->data(), K);
-    auto stack = std::make_shared<std::vector<double>>(randomValues(static_cast<std::size_t>(K) * R * C, 4, 0.0, 1.0));
-    auto result = std::make_shared<std::vector<double>>(N, 0.0);
+    auto stack = sharedBenchBuffer("packMaps/" + caseName + "/stack",
+                                   randomValues(static_cast<std::size_t>(K) * R * C, 4, 0.0, 1.0));
+    auto result = sharedBenchBuffer("packMaps/" + caseName + "/result", std::vector<double>(N, 0.0));
     const std::size_t copied = static_cast<std::size_t>(N) * sizeof(double);
     registerPaths("packMaps", caseName, 2 * copied, [=](SimdPath path) {
         packMapsOnPath(path, stack->data(), table->data(), K, result->data());

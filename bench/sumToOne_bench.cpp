@@ -17,7 +17,7 @@ void registerCase(const std::string& caseName, int M, int N, double copiesOfMatr
     const std::size_t count = static_cast<std::size_t>(M) * N;
     // Positive values; a call leaves every column summing to about 1, so
     // repeated calls in place keep the magnitudes (and never reach subnormals).
-    auto data = std::make_shared<std::vector<double>>(randomValues(count, 3, 0.5, 1.5));
+    auto data = sharedBenchBuffer("scaleToUnitSum/" + caseName, randomValues(count, 3, 0.5, 1.5));
     const std::size_t matrixBytes = count * sizeof(double);
     registerPaths("scaleToUnitSum", caseName, 3 * matrixBytes, [=](SimdPath path) {
         scaleToUnitSumOnPath(path, data->data(), M, N);

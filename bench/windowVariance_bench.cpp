@@ -24,8 +24,8 @@ static void registerAll()
 {
     static constexpr int M = 1024, N = 1024;
     const std::size_t count = static_cast<std::size_t>(M) * N;
-    auto image = std::make_shared<std::vector<double>>(randomValues(count, 1, -1.0, 1.0));
-    auto map = std::make_shared<std::vector<double>>(count);
+    auto image = sharedBenchBuffer("localVariance/image", randomValues(count, 1, -1.0, 1.0));
+    auto map = sharedBenchBuffer("localVariance/map", std::vector<double>(count));
     // One call reads the image and writes the map.
     const std::size_t bytes = 2 * count * sizeof(double);
     for (int w : {3, 5, 9, 31}) {
