@@ -1104,13 +1104,9 @@ TEST(BinSpreadGateway, CtrlCStopsTheCheckOrTheSpreadWithNoOutputAndTheInputsUnch
                 << simdPathName(path) << " stop at " << stop.stopAt;
             EXPECT_TRUE(sameBits(values, dataOf(valuesArray))) << simdPathName(path);
             EXPECT_TRUE(sameBits(table, dataOf(tableArray))) << simdPathName(path);
-            resetStopAnswers(stop.stopAt);
-            standaloneSetInterruptHook(stopAnswer);
-            GatewayResult result = standaloneCall(callOnPath, 1, {valuesArray, tableArray, bins, pathArray});
-            standaloneSetInterruptHook(nullptr);
-            ASSERT_TRUE(result.refused) << simdPathName(path);
-            EXPECT_EQ(nullptr, result.outputs[0]);
-            EXPECT_EQ(stop.message, result.message) << simdPathName(path);
+            EXPECT_TRUE(stoppedWithMessage(callOnPath, 1, {valuesArray, tableArray, bins, pathArray}, stop.stopAt,
+                                           stop.message))
+                << simdPathName(path);
         }
         // Not stopped: the plain bits.
         resetStopAnswers(0);

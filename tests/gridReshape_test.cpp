@@ -368,14 +368,11 @@ TEST(GridReshapeGateway, CtrlCStopsTheCallWithNoOutputAndTheSourceUnchanged)
             << "stop at " << stopAt;
         EXPECT_TRUE(sameBits(source, dataOf(sourceArray)));
     }
-    resetStopAnswers(1);
-    standaloneSetInterruptHook(stopAnswer);
-    GatewayResult stopped = standaloneCall(mexFunction, 1, {sourceArray, size});
-    ASSERT_TRUE(stopped.refused);
-    EXPECT_EQ(nullptr, stopped.outputs[0]);
-    EXPECT_EQ("stopped by Ctrl-C before the 3001x4001 result was complete; no result", stopped.message);
+    EXPECT_TRUE(stoppedWithMessage(mexFunction, 1, {sourceArray, size}, 1,
+                                   "stopped by Ctrl-C before the 3001x4001 result was complete; no result"));
     // Not stopped: every bit of the source, asked as the kernel is.
     resetStopAnswers(0);
+    standaloneSetInterruptHook(stopAnswer);
     {
         Call call(mexFunction, 1, {sourceArray, size});
         ASSERT_FALSE(call.result.refused) << call.result.message;

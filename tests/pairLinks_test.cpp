@@ -1022,14 +1022,9 @@ TEST(PairLinksGateway, CtrlCStopsTheValueFormWithNoOutputAndNoInputChanged)
             }
         }
         // The message says what happened.
-        resetStopAnswers(1);
-        standaloneSetInterruptHook(stopAnswer);
-        GatewayResult result = standaloneCall(mexFunction, 1, {values, factors, noTarget, arrays.scalar(3)});
-        standaloneSetInterruptHook(nullptr);
-        ASSERT_TRUE(result.refused);
-        EXPECT_EQ(nullptr, result.outputs[0]);
-        EXPECT_EQ("stopped by Ctrl-C before the 3000x3000 weights were complete; no result, and no input changed",
-                  result.message);
+        EXPECT_TRUE(stoppedWithMessage(
+            mexFunction, 1, {values, factors, noTarget, arrays.scalar(3)}, 1,
+            "stopped by Ctrl-C before the 3000x3000 weights were complete; no result, and no input changed"));
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
     resetStopAnswers(0);

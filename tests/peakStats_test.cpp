@@ -1136,20 +1136,13 @@ TEST(PeakStatsGateway, CtrlCStopsTheCallWithNoOutputAndTheMapUnchanged)
             }
         }
         // The message says what happened, in each pass, and no slot holds a result.
-        standaloneSetInterruptHook(stopAnswer);
         for (int stopAt : {1, statsQuestions + 1}) {
-            resetStopAnswers(stopAt);
-            GatewayResult result = standaloneCall(mexFunction, 4, {map, arrays.scalar(0.25)});
-            ASSERT_TRUE(result.refused) << simdPathName(path);
-            for (mxArray* output : result.outputs) {
-                EXPECT_EQ(nullptr, output) << simdPathName(path);
-            }
-            EXPECT_EQ(stopAt == 1 ? "stopped by Ctrl-C before the 2050x2050 map was scanned; no result"
-                                  : "stopped by Ctrl-C before the 2050x2050 map's peaks were placed; no result",
-                      result.message);
-            standaloneFreeOutputs(result);
+            EXPECT_TRUE(stoppedWithMessage(
+                mexFunction, 4, {map, arrays.scalar(0.25)}, stopAt,
+                stopAt == 1 ? "stopped by Ctrl-C before the 2050x2050 map was scanned; no result"
+                            : "stopped by Ctrl-C before the 2050x2050 map's peaks were placed; no result"))
+                << simdPathName(path);
         }
-        standaloneSetInterruptHook(nullptr);
         // Not stopped: the bits of the rule.
         Call call(mexFunction, 4, {map, arrays.scalar(0.25)});
         ASSERT_FALSE(call.result.refused) << call.result.message;

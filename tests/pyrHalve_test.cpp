@@ -933,13 +933,8 @@ TEST(PyrHalveGateway, CtrlCStopsTheCallWithNoOutputAndTheImageUnchanged)
         }
     }
     Arrays arrays;
-    resetStopAnswers(1);
-    standaloneSetInterruptHook(stopAnswer);
-    GatewayResult stopped = standaloneCall(mexFunction, 1, {arrays.dbl(kLongRows, kLongColumns)});
-    standaloneSetInterruptHook(nullptr);
-    ASSERT_TRUE(stopped.refused);
-    EXPECT_EQ(nullptr, stopped.outputs[0]);
-    EXPECT_EQ("stopped by Ctrl-C before the 1500x1500 result was complete; no result", stopped.message);
+    EXPECT_TRUE(stoppedWithMessage(mexFunction, 1, {arrays.dbl(kLongRows, kLongColumns)}, 1,
+                                   "stopped by Ctrl-C before the 1500x1500 result was complete; no result"));
     setEnvironment("MAPMEX_SIMD", nullptr);
     resetStopAnswers(0);
 }

@@ -704,13 +704,8 @@ TEST(StackFlattenGateway, CtrlCStopsTheCallWithNoOutputAndTheInputsUnchanged)
         }
         standaloneSetInterruptHook(nullptr);
     }
-    resetStopAnswers(1);
-    standaloneSetInterruptHook(stopAnswer);
-    GatewayResult stopped = standaloneCall(mexFunction, 1, {stackArray, tableArray});
-    standaloneSetInterruptHook(nullptr);
-    ASSERT_TRUE(stopped.refused);
-    EXPECT_EQ(nullptr, stopped.outputs[0]);
-    EXPECT_EQ("stopped by Ctrl-C before the 13000000 values were complete; no result", stopped.message);
+    EXPECT_TRUE(stoppedWithMessage(mexFunction, 1, {stackArray, tableArray}, 1,
+                                   "stopped by Ctrl-C before the 13000000 values were complete; no result"));
     setEnvironment("MAPMEX_SIMD", nullptr);
     resetStopAnswers(0);
 }

@@ -492,14 +492,9 @@ TEST(SumToOneGateway, CtrlCStopsTheValueFormWithNoOutputAndTheInputUnchanged)
         }
     }
     Arrays arrays;
-    resetStopAnswers(1);
-    standaloneSetInterruptHook(stopAnswer);
-    GatewayResult result = standaloneCall(mexFunction, 1, {arrays.dbl(1000, 9001, randomValues(9001000, 86))});
-    standaloneSetInterruptHook(nullptr);
-    ASSERT_TRUE(result.refused);
-    EXPECT_EQ(nullptr, result.outputs[0]);
-    EXPECT_EQ("stopped by Ctrl-C before the 1000x9001 result was complete; no result, and A unchanged",
-              result.message);
+    EXPECT_TRUE(stoppedWithMessage(
+        mexFunction, 1, {arrays.dbl(1000, 9001, randomValues(9001000, 86))}, 1,
+        "stopped by Ctrl-C before the 1000x9001 result was complete; no result, and A unchanged"));
     setEnvironment("MAPMEX_SIMD", nullptr);
     resetStopAnswers(0);
 }

@@ -355,4 +355,33 @@ inline ::testing::AssertionResult stoppedAtQuestion(Gateway gateway, int nlhs,
     return ::testing::AssertionSuccess();
 }
 
+// Passes when the call, with Ctrl-C answered at question stopAt (the hook
+// removed after it), was refused with exactly `message` and left no output.
+inline ::testing::AssertionResult stoppedWithMessage(Gateway gateway, int nlhs,
+                                                     const std::vector<const mxArray*>& inputs, int stopAt,
+                                                     const std::string& message)
+{
+    resetStopAnswers(stopAt);
+    standaloneSetInterruptHook(stopAnswer);
+    GatewayResult result = standaloneCall(gateway, nlhs, inputs);
+    standaloneSetInterruptHook(nullptr);
+    bool anyOutput = false;
+    for (mxArray* output : result.outputs) {
+        anyOutput = anyOutput || output != nullptr;
+    }
+    const bool refused = result.refused;
+    const std::string said = result.message;
+    standaloneFreeOutputs(result);
+    if (!refused) {
+        return ::testing::AssertionFailure() << "the call was not refused";
+    }
+    if (anyOutput) {
+        return ::testing::AssertionFailure() << "the stopped call left an output";
+    }
+    if (said != message) {
+        return ::testing::AssertionFailure() << "said \"" << said << "\", expected \"" << message << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 #endif

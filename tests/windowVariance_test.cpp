@@ -837,13 +837,9 @@ TEST(WindowVarianceGateway, CtrlCStopsTheCallWithNoOutputAndTheInputUnchanged)
         }
         // The message says what happened.
         Arrays arrays;
-        resetStopAnswers(1);
-        standaloneSetInterruptHook(stopAnswer);
-        GatewayResult result = standaloneCall(mexFunction, 1, {arrays.dbl(c.M, c.N, a), arrays.scalar(w)});
-        standaloneSetInterruptHook(nullptr);
-        ASSERT_TRUE(result.refused);
-        EXPECT_EQ(nullptr, result.outputs[0]);
-        EXPECT_EQ("stopped by Ctrl-C before the 300x200 map was complete; no result", result.message);
+        EXPECT_TRUE(stoppedWithMessage(mexFunction, 1, {arrays.dbl(c.M, c.N, a), arrays.scalar(w)}, 1,
+                                       "stopped by Ctrl-C before the 300x200 map was complete; no result"))
+            << simdPathName(path);
     }
     setEnvironment("MAPMEX_SIMD", nullptr);
     resetStopAnswers(0);
