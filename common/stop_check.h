@@ -10,7 +10,9 @@
 #ifndef MAPMEX_STOP_CHECK_H
 #define MAPMEX_STOP_CHECK_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace mapmex {
 
@@ -60,6 +62,21 @@ static inline bool stopNowBatched(StopCheck* check, std::int64_t* pending, std::
     const std::int64_t charged = *pending;
     *pending = 0;
     return stopNow(check, charged);
+}
+
+// Copies `count` doubles (memcpy: every bit pattern kept), kWorkPerStopCheck
+// at a time, each piece charged to `check` before it is copied. False, with
+// only the pieces before it copied, when the check said stop.
+static inline bool copyUnlessStopped(const double* from, double* to, std::int64_t count, StopCheck* check)
+{
+    for (std::int64_t first = 0; first < count; first += kWorkPerStopCheck) {
+        const std::int64_t piece = count - first < kWorkPerStopCheck ? count - first : kWorkPerStopCheck;
+        if (stopNow(check, piece)) {
+            return false;
+        }
+        std::memcpy(to + first, from + first, static_cast<std::size_t>(piece) * sizeof(double));
+    }
+    return true;
 }
 
 }  // namespace mapmex

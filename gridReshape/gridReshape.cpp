@@ -5,7 +5,6 @@
 #include "gridReshape_kernels.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace mapmex {
 
@@ -13,18 +12,11 @@ namespace mapmex {
 
 // Both buffers are column-major, so a linear copy puts source element r + c*M
 // at (r, c). memcpy keeps every bit pattern (signed zeros, NaN payloads).
-// The copy goes kWorkPerStopCheck elements at a time, each piece charged to
-// `check` before it is copied; it ends there when the check says stop.
+// The copy goes a piece at a time, each charged to `check` before it is
+// copied; it ends there when the check says stop.
 static void copyToGridPlain(const double* source, int M, int N, double* destination, StopCheck* check)
 {
-    const long long count = static_cast<long long>(M) * N;
-    for (long long first = 0; first < count; first += kWorkPerStopCheck) {
-        const long long piece = count - first < kWorkPerStopCheck ? count - first : kWorkPerStopCheck;
-        if (stopNow(check, piece)) {
-            return;
-        }
-        std::memcpy(destination + first, source + first, static_cast<std::size_t>(piece) * sizeof(double));
-    }
+    copyUnlessStopped(source, destination, static_cast<std::int64_t>(M) * N, check);
 }
 
 // ---- Kernel, on a chosen path or the best this CPU runs ------------------------

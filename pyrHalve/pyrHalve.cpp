@@ -12,7 +12,6 @@
 #include "pyrHalve_kernels.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace mapmex {
 
@@ -481,15 +480,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     // within about a second, and the unfinished result is freed.
     if (!filtered) {
         plhs[0] = newResult(M, N);
-        double* copy = mxGetPr(plhs[0]);
         StopCheck check{mapmexInterruptRequested, 0, false};
-        for (uint64_t first = 0; first < elements && !check.stopped; first += kWorkPerStopCheck) {
-            const uint64_t piece = elements - first < kWorkPerStopCheck ? elements - first : kWorkPerStopCheck;
-            if (!stopNow(&check, static_cast<std::int64_t>(piece))) {
-                std::memcpy(copy + first, source + first, static_cast<std::size_t>(piece) * sizeof(double));
-            }
-        }
-        if (check.stopped) {
+        if (!copyUnlessStopped(source, mxGetPr(plhs[0]), static_cast<std::int64_t>(elements), &check)) {
             mxDestroyArray(plhs[0]);
             plhs[0] = nullptr;
             refuseCall(kName, "interrupted", "stopped by Ctrl-C before the %dx%d copy was complete; no result", M, N);
