@@ -26,22 +26,6 @@ int packedLength(const double* sizes, int K)
     return N;
 }
 
-// Copies one run of elements with memcpy, kWorkPerStopCheck at a time, each
-// piece charged to `check` before it is copied; false, at the piece it
-// was asked before, when the check said stop. memcpy moves bit patterns: NaN
-// payloads and signed zeros stay as they are.
-static inline bool copyPieces(const double* from, double* to, std::ptrdiff_t count, StopCheck* check)
-{
-    for (std::ptrdiff_t first = 0; first < count; first += kWorkPerStopCheck) {
-        const std::ptrdiff_t piece = count - first < kWorkPerStopCheck ? count - first : kWorkPerStopCheck;
-        if (stopNow(check, piece)) {
-            return false;
-        }
-        std::memcpy(to + first, from + first, static_cast<std::size_t>(piece) * sizeof(double));
-    }
-    return true;
-}
-
 // Copies the top-left trunc(rows_k) x trunc(cols_k) block of every slot, map
 // after map, column after column. The factors are truncated before they are
 // multiplied; slots advance by R*C whether or not the map is empty.
@@ -66,7 +50,7 @@ static void packMapsPlain(const double* stack, const double* sizes, int K, doubl
         if (mapElements > kWorkPerStopCheck) {
             // A map larger than one question covers asks as it goes.
             for (int j = 0; j < c; ++j) {
-                if (!copyPieces(slot + static_cast<std::ptrdiff_t>(j) * R, out, r, check)) {
+                if (!copyUnlessStopped(slot + static_cast<std::ptrdiff_t>(j) * R, out, r, check)) {
                     return;
                 }
                 out += r;
@@ -102,9 +86,9 @@ static constexpr int kShortColumnsPerCheck = static_cast<int>(kWorkPerStopCheck 
 
 // The walk over the maps shared by every fast path; copyShortColumns is the
 // path's copy of the columns of a map shorter than its slot. The runs are
-// charged to `check` as copyPieces copies them, the short columns a block of
-// about kWorkPerStopCheck elements at a time; the walk ends where the check
-// says stop.
+// charged to `check` as copyUnlessStopped copies them, the short columns a
+// block of about kWorkPerStopCheck elements at a time; the walk ends where
+// the check says stop.
 static inline void packMapsFast(const double* stack, const double* sizes, int K, double* result,
                                 void (*copyShortColumns)(const double*, int, int, int, double*), StopCheck* check)
 {
@@ -124,7 +108,7 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
         }
         if (r == R) {
             if (slot != runFrom + runLength) {
-                if (runLength > 0 && !copyPieces(runFrom, out - runLength, runLength, check)) {
+                if (runLength > 0 && !copyUnlessStopped(runFrom, out - runLength, runLength, check)) {
                     return;
                 }
                 runFrom = slot;
@@ -136,7 +120,7 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
             continue;
         }
         if (runLength > 0) {
-            if (!copyPieces(runFrom, out - runLength, runLength, check)) {
+            if (!copyUnlessStopped(runFrom, out - runLength, runLength, check)) {
                 return;
             }
             runLength = 0;
@@ -163,8 +147,8 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
             }
         } else {
             for (int j = 0; j < c; ++j) {
-                if (!copyPieces(slot + static_cast<std::ptrdiff_t>(j) * R, out + static_cast<std::ptrdiff_t>(j) * r, r,
-                                check)) {
+                if (!copyUnlessStopped(slot + static_cast<std::ptrdiff_t>(j) * R,
+                                       out + static_cast<std::ptrdiff_t>(j) * r, r, check)) {
                     return;
                 }
             }
@@ -172,7 +156,7 @@ static inline void packMapsFast(const double* stack, const double* sizes, int K,
         out += static_cast<std::ptrdiff_t>(r) * c;
     }
     if (runLength > 0) {
-        copyPieces(runFrom, out - runLength, runLength, check);
+        copyUnlessStopped(runFrom, out - runLength, runLength, check);
     }
 }
 #endif
