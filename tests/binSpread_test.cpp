@@ -1047,8 +1047,7 @@ TEST(SpreadToBinsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
             StopCheck check{stopAnswer, 0, false};
             EXPECT_TRUE(spreadToBinsUnlessStopped(path, values.data(), s.K, table.data(), s.B, totals.data(), &check));
             EXPECT_TRUE(sameBits(plain, totals)) << simdPathName(path) << " " << s.what;
-            EXPECT_GE(stopAnswers().asked, workOf(s) / kWorkPerStopCheck - 2) << simdPathName(path) << " " << s.what;
-            EXPECT_LE(stopAnswers().asked, workOf(s) / kWorkPerStopCheck + 2) << simdPathName(path) << " " << s.what;
+            EXPECT_TRUE(askedAbout(workOf(s), kWorkPerStopCheck, 2)) << simdPathName(path) << " " << s.what;
         }
     }
     resetStopAnswers(0);

@@ -953,8 +953,7 @@ TEST(FillPairLinksStops, AStopThatNeverSaysStopLeavesThePlainBitsAndIsAsked)
             EXPECT_TRUE(fillPairLinksUnlessStopped(path, v.data(), n, f.data(), w.data(), rule, stopAnswer));
             EXPECT_TRUE(sameBits(plain, w)) << simdPathName(path) << " rule " << rule;
             // Asked about once per kWorkPerStopCheck pairs, not per column.
-            EXPECT_GE(stopAnswers().asked, pairs / kWorkPerStopCheck - 1) << simdPathName(path) << " rule " << rule;
-            EXPECT_LE(stopAnswers().asked, pairs / kWorkPerStopCheck + 1) << simdPathName(path) << " rule " << rule;
+            EXPECT_TRUE(askedAbout(pairs, kWorkPerStopCheck, 1)) << simdPathName(path) << " rule " << rule;
         }
     }
     resetStopAnswers(0);

@@ -872,8 +872,7 @@ TEST(HalveImageStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
         EXPECT_TRUE(halveImageUnlessStopped(path, image.data(), sweep.full.data(), sweep.mid.data(),
                                             sweep.half.data(), sweep.result.data(), M, N, stopAnswer));
         EXPECT_TRUE(sameBitsAnyNaN(plain.result, sweep.result)) << simdPathName(path);
-        EXPECT_GE(stopAnswers().asked, work / kWorkPerStopCheck - 1) << simdPathName(path);
-        EXPECT_LE(stopAnswers().asked, work / kWorkPerStopCheck + 1) << simdPathName(path);
+        EXPECT_TRUE(askedAbout(work, kWorkPerStopCheck, 1)) << simdPathName(path);
     }
     resetStopAnswers(0);
 }

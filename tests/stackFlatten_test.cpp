@@ -646,8 +646,7 @@ TEST(PackMapsStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
             EXPECT_EQ(bitsOf(-7777.0), bitsOf(out.back())) << simdPathName(path) << " " << c.what;
             out.pop_back();
             EXPECT_TRUE(sameBits(expected, out)) << simdPathName(path) << " " << c.what;
-            EXPECT_GE(stopAnswers().asked, N / kWorkPerStopCheck - 1) << simdPathName(path) << " " << c.what;
-            EXPECT_LE(stopAnswers().asked, N / kWorkPerStopCheck + 1) << simdPathName(path) << " " << c.what;
+            EXPECT_TRUE(askedAbout(N, kWorkPerStopCheck, 1)) << simdPathName(path) << " " << c.what;
         }
     }
     resetStopAnswers(0);

@@ -441,8 +441,7 @@ TEST(ScaleToUnitSumStops, AStopThatNeverSaysStopLeavesTheBitsAndIsAsked)
             StopCheck check{stopAnswer, 0, false};
             EXPECT_TRUE(scaleToUnitSumUnlessStopped(path, data.data(), shape.M, shape.N, &check));
             EXPECT_TRUE(sameBits(expected, data)) << simdPathName(path) << " " << shape.what;
-            EXPECT_GE(stopAnswers().asked, work / kWorkPerStopCheck - 2) << simdPathName(path) << " " << shape.what;
-            EXPECT_LE(stopAnswers().asked, work / kWorkPerStopCheck + 2) << simdPathName(path) << " " << shape.what;
+            EXPECT_TRUE(askedAbout(work, kWorkPerStopCheck, 2)) << simdPathName(path) << " " << shape.what;
         }
     }
     resetStopAnswers(0);

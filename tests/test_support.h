@@ -331,6 +331,20 @@ inline bool stopAnswer()
     return answers.stopAt != 0 && answers.asked >= answers.stopAt;
 }
 
+// Whether the stop function has been asked as often as a call that charged
+// `work` units and asks once every `every` should: work / every times,
+// within `slack` either way.
+inline ::testing::AssertionResult askedAbout(std::int64_t work, std::int64_t every, std::int64_t slack)
+{
+    const std::int64_t expected = work / every;
+    const std::int64_t asked = stopAnswers().asked;
+    if (asked < expected - slack || asked > expected + slack) {
+        return ::testing::AssertionFailure() << "asked " << asked << " times, expected " << expected << " +- "
+                                             << slack;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Calls the gateway with Ctrl-C "pressed" at the stopAt-th question of the
 // standalone host's interrupt hook: passes when the call is refused with the
 // identifier, leaving nothing behind, after exactly stopAt questions.
