@@ -374,12 +374,55 @@ static MAPMEX_VARIANCE_INLINE VecD accumulate(VecD s, VecD v, VecD one)
 static inline VecD unitForMultiplier() { return set1(1.0); }
 #endif
 
+// body(std::integral_constant<int, n>) for n = 0 .. kCount - 1. The sums are
+// indexed by constants only, so the compiler keeps every one of them in a
+// register; an index it must compute would leave the arrays in memory, loaded
+// and stored around every window column.
+template <typename Body, int... N>
+static MAPMEX_VARIANCE_INLINE void forEachIndex(const Body& body, std::integer_sequence<int, N...>)
+{
+    (body(std::integral_constant<int, N>{}), ...);
+}
+
+template <int kCount, typename Body>
+static MAPMEX_VARIANCE_INLINE void forEachIndex(const Body& body)
+{
+    forEachIndex(body, std::make_integer_sequence<int, kCount>());
+}
+
 static MAPMEX_VARIANCE_INLINE VecD finish(VecD s1, VecD s2, VecD k)
 {
     const VecD m = div(s1, k);
     VecD p = mul(k, m);
     p = mul(p, m);
     return div(sub(s2, p), k);
+}
+
+// Where an unclipped block's variances go as soon as each output column's
+// sums are complete (rows r .. of the block's columns, out holding the
+// first, `rows` apart, column q's K k[q]), so that the divisions of one
+// column run beside the sums of the next; nullptr: the caller finishes the
+// block. On AVX-512 that was 3-8% faster at widths 3 and 5, on AVX2 (half
+// the registers for the sums of the rest of the block) 4-7% slower.
+struct FinishTo {
+    double* out;
+    std::ptrdiff_t rows;
+    int r;
+    const double* k;
+};
+constexpr bool kFinishEachColumn = Lanes == kVarianceLanesAvx512;
+
+template <int kQ, int kColumns, int kRows>
+static MAPMEX_VARIANCE_INLINE void finishColumn(const FinishTo* to, VecD (&s1)[kColumns][kRows],
+                                                VecD (&s2)[kColumns][kRows])
+{
+    if (to == nullptr) {
+        return;
+    }
+    const VecD k = set1(to->k[kQ]);
+    forEachIndex<kRows>([&](auto i) MAPMEX_VARIANCE_LAMBDA {
+        store(to->out + kQ * to->rows + to->r + decltype(i)::value * Lanes, finish(s1[kQ][i], s2[kQ][i], k));
+    });
 }
 
 // Where the rows of a step come from. Away from the borders every lane's row
@@ -494,15 +537,17 @@ static MAPMEX_VARIANCE_INLINE bool rampUp(const double* x, std::ptrdiff_t rows, 
 }
 
 // The last kColumns - 1 input columns of an unclipped block (x at the first
-// of them): the kT-th goes to output columns kT .. kColumns - 1.
+// of them): the kT-th goes to output columns kT .. kColumns - 1, and
+// completes output column kT, finished then unless `to` is nullptr.
 template <int kColumns, int kRows, bool kChecks, typename Rows, int kT = 1>
 static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows, std::int64_t span, const Rows& source,
                                           std::int64_t columnWork,
                                             VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows], VecD one,
-                                            StopCheck* check)
+                                            StopCheck* check, const FinishTo* to)
 {
     if constexpr (kT >= kColumns) {
         (void)x, (void)rows, (void)span, (void)source, (void)columnWork, (void)s1, (void)s2, (void)one, (void)check;
+        (void)to;
         return true;
     } else {
         if constexpr (kChecks) {
@@ -512,25 +557,10 @@ static MAPMEX_VARIANCE_INLINE bool rampDown(const double* x, std::ptrdiff_t rows
         }
         addWindowColumn<kColumns, kRows, kT, kColumns - 1>(x + (kT - 1) * rows, span, source, s1, s2, one,
                                                            std::make_integer_sequence<int, kRows>());
+        finishColumn<kT>(to, s1, s2);
         return rampDown<kColumns, kRows, kChecks, Rows, kT + 1>(x, rows, span, source, columnWork, s1, s2, one,
-                                                               check);
+                                                               check, to);
     }
-}
-
-// body(std::integral_constant<int, n>) for n = 0 .. kCount - 1. The sums are
-// indexed by constants only, so the compiler keeps every one of them in a
-// register; an index it must compute would leave the arrays in memory, loaded
-// and stored around every window column.
-template <typename Body, int... N>
-static MAPMEX_VARIANCE_INLINE void forEachIndex(const Body& body, std::integer_sequence<int, N...>)
-{
-    (body(std::integral_constant<int, N>{}), ...);
-}
-
-template <int kCount, typename Body>
-static MAPMEX_VARIANCE_INLINE void forEachIndex(const Body& body)
-{
-    forEachIndex(body, std::make_integer_sequence<int, kCount>());
 }
 
 template <int kColumns, int kRows>
@@ -568,13 +598,16 @@ static MAPMEX_VARIANCE_INLINE bool unclippedColumns(const int* firstColumn, cons
 // (column q's are firstColumn[q] .. lastColumn[q]), for kRows vectors of
 // rows and steps 0 .. span - 1 down each window column, step 0 at row
 // `offset` of the column, the rows read as `source` says. kUnclipped says
-// what unclippedColumns gives for the block. With kChecks each window column
-// is charged to `check` before it is added; false when the check said stop.
+// what unclippedColumns gives for the block; such a block finishes its
+// columns into `to` as they complete, unless it is nullptr. With kChecks
+// each window column is charged to `check` before it is added; false when
+// the check said stop.
 template <int kColumns, int kRows, bool kChecks, bool kUnclipped, typename Rows>
 static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_t rows, const int* firstColumn,
                                               const int* lastColumn, int h, std::int64_t offset, std::int64_t span,
                                               const Rows& source, VecD (&s1)[kColumns][kRows],
-                                              VecD (&s2)[kColumns][kRows], StopCheck* check)
+                                              VecD (&s2)[kColumns][kRows], StopCheck* check,
+                                              const FinishTo* to)
 {
     const VecD one = unitForMultiplier();
     const std::int64_t columnWork = span * (kRows * Lanes);
@@ -594,9 +627,11 @@ static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_
             addWindowColumn<kColumns, kRows, 0, kColumns - 1>(x + t * rows, span, source, s1, s2, one,
                                                               std::make_integer_sequence<int, kRows>());
         }
+        finishColumn<0>(to, s1, s2);
         return rampDown<kColumns, kRows, kChecks>(x + (2 * h + 1) * rows, rows, span, source, columnWork, s1, s2,
-                                                  one, check);
+                                                  one, check, to);
     } else {
+        (void)to;
         // The window columns of consecutive output columns are overlapping or
         // adjacent ranges, both ends rising: the columns taking input column
         // `column` are a range too.
@@ -626,8 +661,8 @@ static MAPMEX_VARIANCE_INLINE bool sumColumns(const double* input, std::ptrdiff_
 // unclippedColumns says. Each road is a function of its own, so that the
 // search between columns, which keeps the sums in memory, costs the
 // unclipped blocks nothing. With kChecks each window column is charged to
-// `check` before it is added; false, with nothing stored, when the check said
-// stop.
+// `check` before it is added; false when the check said stop (the block's
+// columns then partly stored, or not at all).
 template <int kColumns, int kRows, bool kChecks, bool kUnclipped>
 static __attribute__((noinline)) bool interiorRowsOf(const double* input, double* out, std::ptrdiff_t rows,
                                                      const int* firstColumn, const int* lastColumn, int r, int h,
@@ -636,11 +671,15 @@ static __attribute__((noinline)) bool interiorRowsOf(const double* input, double
     VecD s1[kColumns][kRows];
     VecD s2[kColumns][kRows];
     zeroSums(s1, s2);
+    constexpr bool kEachColumn = kFinishEachColumn && kUnclipped;
+    const FinishTo to{out, rows, r, k};
     if (!sumColumns<kColumns, kRows, kChecks, kUnclipped>(input, rows, firstColumn, lastColumn, h, r - h, 2 * h + 1,
-                                                          AllRows{}, s1, s2, check)) {
+                                                          AllRows{}, s1, s2, check, kEachColumn ? &to : nullptr)) {
         return false;
     }
-    storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
+    if constexpr (!kEachColumn) {
+        storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
+    }
     return true;
 }
 
@@ -687,9 +726,9 @@ static bool borderRows(const double* input, double* out, int M, const int* first
     const bool summed =
         unclippedColumns<kColumns>(firstColumn, lastColumn, h)
             ? sumColumns<kColumns, 1, kChecks, true>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
-                                                     lastStep - firstStep + 1, source, s1, s2, check)
+                                                     lastStep - firstStep + 1, source, s1, s2, check, nullptr)
             : sumColumns<kColumns, 1, kChecks, false>(input, rows, firstColumn, lastColumn, h, lowest + firstStep,
-                                                      lastStep - firstStep + 1, source, s1, s2, check);
+                                                      lastStep - firstStep + 1, source, s1, s2, check, nullptr);
     if (!summed) {
         return false;
     }
