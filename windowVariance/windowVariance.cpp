@@ -402,7 +402,7 @@ static MAPMEX_VARIANCE_INLINE VecD finish(VecD s1, VecD s2, VecD k)
 // sums are complete (rows r .. of the block's columns, out holding the
 // first, `rows` apart, column q's K k[q]), so that the divisions of one
 // column run beside the sums of the next; nullptr: the caller finishes the
-// block. On AVX-512 that was 3-8% faster at widths 3 and 5, on AVX2 (half
+// block. On AVX-512 that was 2-11% faster at widths 3 and 5, on AVX2 (half
 // the registers for the sums of the rest of the block) 4-7% slower.
 struct FinishTo {
     double* out;
