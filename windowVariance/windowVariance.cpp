@@ -572,16 +572,13 @@ static MAPMEX_VARIANCE_INLINE void zeroSums(VecD (&s1)[kColumns][kRows], VecD (&
     });
 }
 
-// The block's variances from its sums, stored at rows r .. of its columns.
+// The block's variances from its sums, all its columns at the block's end.
 template <int kColumns, int kRows>
-static MAPMEX_VARIANCE_INLINE void storeFinished(double* out, std::ptrdiff_t rows, int r, const double* k,
-                                                 VecD (&s1)[kColumns][kRows], VecD (&s2)[kColumns][kRows])
+static MAPMEX_VARIANCE_INLINE void storeFinished(const FinishTo& to, VecD (&s1)[kColumns][kRows],
+                                                 VecD (&s2)[kColumns][kRows])
 {
-    forEachIndex<kColumns * kRows>([&](auto n) MAPMEX_VARIANCE_LAMBDA {
-        constexpr int q = decltype(n)::value / kRows;
-        constexpr int i = decltype(n)::value % kRows;
-        store(out + q * rows + r + i * Lanes, finish(s1[q][i], s2[q][i], set1(k[q])));
-    });
+    forEachIndex<kColumns>(
+        [&](auto q) MAPMEX_VARIANCE_LAMBDA { finishColumn<decltype(q)::value>(&to, s1, s2); });
 }
 
 // Whether no window of the block is clipped by the image's sides: input
@@ -678,7 +675,7 @@ static __attribute__((noinline)) bool interiorRowsOf(const double* input, double
         return false;
     }
     if constexpr (!kEachColumn) {
-        storeFinished<kColumns, kRows>(out, rows, r, k, s1, s2);
+        storeFinished(to, s1, s2);
     }
     return true;
 }
